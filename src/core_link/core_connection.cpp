@@ -1,0 +1,244 @@
+#include "core_link/core_connection.h"
+
+#include "core_link/shell_state.h"
+#include "foundation/clock.h"
+#include "foundation/console.h"
+#include "foundation/prompter.h"
+#include "foundation/wire/wire_codec.h"
+#include "protocol/commands.h"
+#include "settings/settings.h"
+
+Q_LOGGING_CATEGORY(lcProtocol, "torvane.protocol", QtWarningMsg)
+
+namespace torvane {
+
+CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Settings& settings,
+                               Console& console, ShellState& shell, Prompter& prompter, Clock& clock,
+                               QObject* parent)
+    : QObject(parent),
+      m_dispatcher(dispatcher),
+      m_hooks(hooks),
+      m_settings(settings),
+      m_console(console),
+      m_shell(shell),
+      m_prompter(prompter),
+      m_clock(clock) {
+    m_reconnect.setInterval(ReconnectIntervalMs);
+    connect(&m_reconnect, &QTimer::timeout, this, &CoreConnection::reconnectTick);
+    m_connectTimeout.setSingleShot(true);
+    m_connectTimeout.setInterval(ConnectTimeoutMs);
+    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
+        if (m_socket.state() != QAbstractSocket::ConnectedState) failAttempt(tr("Connection timed out."));
+    });
+    m_pumpTimer.setSingleShot(true);
+    connect(&m_pumpTimer, &QTimer::timeout, this, &CoreConnection::pump);
+
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(&m_socket, &QTcpSocket::connected, this, &CoreConnection::onSocketConnected);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &CoreConnection::onSocketError);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &CoreConnection::onSocketDisconnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &CoreConnection::onReadyRead);
+
+    m_dispatcher.add(opcode::CoreProtocol, [this](QByteArrayView body) { decodeCoreProtocol(body); });
+    m_dispatcher.add(opcode::Unnamed3, [](QByteArrayView) {});
+    m_dispatcher.add(opcode::BadPassword, [this](QByteArrayView) { decodeBadPassword(); });
+}
+
+CoreConnection::~CoreConnection() {
+    m_shuttingDown = true;
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+bool CoreConnection::isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+
+bool CoreConnection::isConnecting() const {
+    const auto s = m_socket.state();
+    return s == QAbstractSocket::HostLookupState || s == QAbstractSocket::ConnectingState;
+}
+
+void CoreConnection::sendToCore(quint16 opcode, QByteArrayView payload) {
+    if (!isConnected()) return;
+    qCDebug(lcProtocol) << "send opcode" << opcode << "length" << payload.size() + 2;
+    m_socket.write(FramePacket(opcode, payload));
+}
+
+// ---- connecting ------------------------------------------------------------------------
+
+void CoreConnection::connectToCore() {
+    if (m_shuttingDown) return;
+    m_shell.setStatusText(tr("Connecting to core..."));
+    if (isConnected() || isConnecting() || m_sessionUp) closeConnection();
+
+    bool ok = false;
+    const QString portText = m_settings.text("port");
+    const int port = portText.trimmed().toInt(&ok, 10);
+    if (!ok || port < 0 || port > 65535) {
+        // A port that is not a number stops the attempt before anything is tried.
+        const QString error = tr("'%1' is not a valid port number.").arg(portText);
+        m_console.addLine(error);
+        m_prompter.message(error);
+        return;
+    }
+    m_closing = false;
+    m_connectTimeout.start();
+    m_socket.connectToHost(m_settings.text("host"), quint16(port));
+}
+
+void CoreConnection::onSocketConnected() {
+    m_connectTimeout.stop();
+    handleConnected();
+}
+
+void CoreConnection::onSocketError(QAbstractSocket::SocketError error) {
+    if (m_closing) return;
+    if (!m_sessionUp) {
+        failAttempt(m_socket.errorString());
+        return;
+    }
+    if (error == QAbstractSocket::RemoteHostClosedError) return;  // disconnected() follows
+    qCDebug(lcProtocol) << "socket error" << m_socket.errorString();
+    closeConnection();
+}
+
+void CoreConnection::onSocketDisconnected() {
+    if (m_closing || !m_sessionUp) return;
+    closeConnection();
+}
+
+void CoreConnection::failAttempt(const QString& errorText) {
+    m_connectTimeout.stop();
+    m_console.addLine(errorText);
+    m_console.addLine(tr("Can't connect to core."));
+    closeConnection();
+}
+
+void CoreConnection::disconnectFromCore() { closeConnection(); }
+
+void CoreConnection::closeConnection() {
+    m_closing = true;
+    m_connectTimeout.stop();
+    m_pumpTimer.stop();
+    m_socket.abort();
+    handleDisconnected();
+    m_closing = false;
+}
+
+// ---- connected and disconnected handling ---------------------------------------------------
+
+void CoreConnection::handleConnected() {
+    m_sessionUp = true;
+    m_receiver.reset();
+    m_hooks.runConnected();
+    lastReconnectAllTime = m_clock.now();
+    nextServerCleanupTime = double(m_clock.now()) + 1800;
+    m_shell.setSendSettingsEnabled(true);
+    m_console.addLine(tr("Connected with core."));
+    m_shell.setStatusText(tr("Connected with core."));
+    emit connectedToCore();
+}
+
+void CoreConnection::handleDisconnected() {
+    m_sessionUp = false;
+    m_receiver.reset();
+    m_shell.setSendSettingsEnabled(false);
+    m_hooks.runDisconnected();
+    m_console.addLine(tr("Disconnected from core."));
+    m_shell.setStatusText(tr("Disconnected from core."));
+    if (!m_shuttingDown) m_reconnect.start();
+    emit disconnectedFromCore();
+}
+
+void CoreConnection::reconnectTick() {
+    if (m_shuttingDown) return;
+    m_reconnect.stop();
+    // A connection that is up or being made is left alone.
+    if (isConnected() || isConnecting()) return;
+    if (m_settings.flag("recon")) connectToCore();
+}
+
+// ---- receiving ---------------------------------------------------------------------------
+
+void CoreConnection::onReadyRead() {
+    const QByteArray bytes = m_socket.readAll();
+    if (bytes.isEmpty()) return;
+    m_receiver.append(bytes);
+    schedulePump();
+}
+
+void CoreConnection::schedulePump() {
+    if (m_pumpTimer.isActive()) return;
+    // With "lower CPU" only one packet per timer tick is handled.
+    m_pumpTimer.start(m_settings.flag("lowercpuondlqueue") ? 1 : 0);
+}
+
+void CoreConnection::pump() {
+    if (m_busy || !isConnected()) return;
+    m_busy = true;
+    const bool onePerTick = m_settings.flag("lowercpuondlqueue");
+    const qint64 sliceEnd = m_clock.monotonicMs() + DispatchSliceMs;
+    bool more = false;
+    while (isConnected()) {
+        const Receiver::Step step = m_receiver.next(m_dispatcher);
+        if (step == Receiver::Step::NeedMore) break;
+        if (step == Receiver::Step::BadFirstPacket) {
+            closeConnection();
+            reportBadFirstPacket();
+            break;
+        }
+        if (step == Receiver::Step::BrokenLength) {
+            const qint32 length = m_receiver.lastLength();
+            closeConnection();
+            m_console.addLine(tr("Broken packet from core (length field %1): connection closed.").arg(length));
+            break;
+        }
+        if (onePerTick || m_clock.monotonicMs() >= sliceEnd) {
+            more = m_receiver.buffered() >= 6;
+            break;
+        }
+    }
+    m_busy = false;
+    if (more && isConnected()) schedulePump();
+}
+
+void CoreConnection::reportBadFirstPacket() {
+    m_console.addLine(tr("ERROR! Got bad GUI Protocol Packet!"));
+    m_console.addLine(tr("Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"));
+    m_settings.set("enableconsole", true);
+}
+
+// ---- handshake ---------------------------------------------------------------------------
+
+void CoreConnection::decodeCoreProtocol(QByteArrayView body) {
+    WireReader in(body, 2);
+    const qint32 version = in.int32();
+    if (version < 10) {
+        closeConnection();
+        m_console.addLine(tr("ERROR! MLDonkey uses a old Version of the GUI Protocol. Please Update MLDonkey core."));
+        m_console.addLine(tr("Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"));
+        m_shell.setStatusText(tr("Error while connecting to core!"));
+        m_settings.set("enableconsole", true);
+        return;
+    }
+    m_shell.setViewsEnabled(true);
+    m_console.addLine(tr("MLDonkey core supports GUI Protocol Version: %1").arg(version));
+    if (version == 10) {
+        m_protocolInUse = 10;
+        m_console.addLine(tr("Torvane support GUI Protocol Version 11, but core don't support it.! You should Upgrade!"));
+    } else {
+        m_protocolInUse = 11;
+    }
+    m_console.addLine(tr("Torvane using GUI Protocol Version: %1").arg(m_protocolInUse));
+    if (m_commands) m_commands->ProtocolVersion(m_protocolInUse);
+    m_shell.setStatusText(tr("Connected successfully to core."));
+    const QByteArray password = m_settings.flag("usepw") ? m_settings.text("pass").toUtf8() : QByteArray();
+    if (m_commands) m_commands->Password(password);
+    emit handshakeDone(m_protocolInUse);
+}
+
+void CoreConnection::decodeBadPassword() {
+    m_console.addLine(tr("Can't connect to core! You use a bad Password!"));
+    m_prompter.message(tr("Can't connect to core!") + QChar('\r') + tr("You use a bad Password!"));
+}
+
+}  // namespace torvane

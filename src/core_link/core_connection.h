@@ -1,0 +1,99 @@
+#pragma once
+// The one TCP connection to the core: connecting (asynchronously, with a time-out),
+// the handshake, the receive pump, the disconnect handling and the automatic reconnect.
+
+#include "core_link/link_hooks.h"
+#include "protocol/core_sender.h"
+#include "protocol/dispatcher.h"
+#include "protocol/receiver.h"
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcProtocol)
+
+namespace torvane {
+
+class Clock;
+class Commands;
+class Console;
+class Prompter;
+class Settings;
+class ShellState;
+
+class CoreConnection : public QObject, public CoreSender {
+    Q_OBJECT
+public:
+    static constexpr int ReconnectIntervalMs = 3000;
+    static constexpr int ConnectTimeoutMs = 10000;
+    static constexpr int DispatchSliceMs = 8;
+
+    CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Settings& settings, Console& console,
+                   ShellState& shell, Prompter& prompter, Clock& clock, QObject* parent = nullptr);
+    ~CoreConnection() override;
+
+    void setCommands(Commands* commands) { m_commands = commands; }
+
+    // File menu "Connect to core", the start-up timer and the reconnect timer.
+    void connectToCore();
+    // File menu "Disconnect from core": the disconnect handling runs even when not connected.
+    void disconnectFromCore();
+
+    // CoreSender
+    bool isConnected() const override;
+    void sendToCore(quint16 opcode, QByteArrayView payload) override;
+
+    bool isConnecting() const;
+    bool shuttingDown() const { return m_shuttingDown; }
+    void setShuttingDown() { m_shuttingDown = true; m_reconnect.stop(); }
+    int protocolInUse() const { return m_protocolInUse; }
+    bool reconnectArmed() const { return m_reconnect.isActive(); }
+    const Receiver& receiver() const { return m_receiver; }
+    qint64 lastReconnectAllTime = 0;
+    double nextServerCleanupTime = 0;
+
+signals:
+    void connectedToCore();      // after the connected handling
+    void disconnectedFromCore();  // after the disconnected handling
+    void handshakeDone(int protocolVersion);
+
+private:
+    void onSocketConnected();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onSocketDisconnected();
+    void onReadyRead();
+    void pump();
+    void schedulePump();
+    void failAttempt(const QString& errorText);
+    void closeConnection();  // closes and runs the disconnected handling
+    void handleConnected();
+    void handleDisconnected();
+    void reconnectTick();
+    void decodeCoreProtocol(QByteArrayView body);
+    void decodeBadPassword();
+    void reportBadFirstPacket();
+
+    Dispatcher& m_dispatcher;
+    LinkHooks& m_hooks;
+    Settings& m_settings;
+    Console& m_console;
+    ShellState& m_shell;
+    Prompter& m_prompter;
+    Clock& m_clock;
+    Commands* m_commands = nullptr;
+
+    QTcpSocket m_socket;
+    Receiver m_receiver;
+    QTimer m_reconnect;
+    QTimer m_connectTimeout;
+    QTimer m_pumpTimer;
+    bool m_busy = false;  // a pump pass is running (a decoder may open a nested event loop)
+    bool m_closing = false;
+    bool m_sessionUp = false;  // the connected handling ran and the disconnected one not yet
+    bool m_shuttingDown = false;
+    int m_protocolInUse = 11;
+};
+
+}  // namespace torvane

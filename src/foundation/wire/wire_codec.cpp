@@ -1,0 +1,145 @@
+#include "foundation/wire/wire_codec.h"
+
+#include <QList>
+
+namespace torvane {
+
+QByteArray EncodeInt(int width, qint64 value) {
+    QByteArray out;
+    out.reserve(width);
+    const auto u = static_cast<quint64>(value);
+    for (int i = 0; i < width && i < 8; ++i) out.append(static_cast<char>((u >> (8 * i)) & 0xff));
+    return out;
+}
+
+qint64 DecodeInt(QByteArrayView bytes) {
+    quint64 v = 0;
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 8);
+    for (qsizetype i = 0; i < n; ++i) v |= quint64(quint8(bytes[i])) << (8 * i);
+    return static_cast<qint64>(v);
+}
+
+QByteArrayView WireReader::take(qsizetype n) {
+    if (n < 0) n = 0;
+    const qsizetype have = remaining();
+    if (n > have) {
+        m_overrun = true;
+        QByteArrayView part = m_body.sliced(std::min(m_pos, m_body.size()), have);
+        m_pos = m_body.size();
+        return part;
+    }
+    QByteArrayView part = m_body.sliced(m_pos, n);
+    m_pos += n;
+    return part;
+}
+
+quint8 WireReader::int8() { return quint8(DecodeInt(take(1))); }
+quint16 WireReader::int16() { return quint16(DecodeInt(take(2))); }
+qint32 WireReader::int32() { return qint32(quint32(DecodeInt(take(4)))); }
+quint32 WireReader::uint32() { return quint32(DecodeInt(take(4))); }
+qint64 WireReader::int64() { return DecodeInt(take(8)); }
+
+QByteArray WireReader::string() {
+    qint64 count = int16();
+    if (count == 0xffff) count = uint32();
+    return take(count).toByteArray();
+}
+
+QList<QByteArray> WireReader::stringList() {
+    const int n = int16();
+    QList<QByteArray> out;
+    for (int i = 0; i < n && !atEnd(); ++i) out.append(string());
+    return out;
+}
+
+QByteArray WireReader::ipv4Text() {
+    const QByteArrayView b = take(4);
+    QByteArray out;
+    for (int i = 0; i < 4; ++i) {
+        if (i) out.append('.');
+        out.append(QByteArray::number(i < b.size() ? quint8(b[i]) : 0));
+    }
+    return out;
+}
+
+QByteArray WireReader::md4() {
+    QByteArray out = take(16).toByteArray();
+    out.resize(16, '\0');
+    return out;
+}
+
+QByteArray WireReader::bytes(qsizetype n) { return take(n).toByteArray(); }
+
+void WireReader::skip(qsizetype n) { take(n); }
+
+Tag WireReader::tag() {
+    Tag t;
+    t.name = string();
+    t.type = int8();
+    switch (t.type) {
+    case 0: t.value = QByteArray::number(int32()); break;
+    case 1: t.value = QByteArray::number(uint32()); break;
+    case 2: t.value = string(); break;
+    case 3: t.value = ipv4Text(); break;
+    case 4: t.value = QByteArray::number(int16()); break;
+    case 5: t.value = QByteArray::number(int8()); break;
+    case 6: {
+        const qint32 a = int32();
+        const qint32 b = int32();
+        t.value = QByteArray::number(a) + ':' + QByteArray::number(b);
+        break;
+    }
+    default:
+        // An unknown type leaves the rest of the message unreadable.
+        throw DecodeError("unknown tag type");
+    }
+    return t;
+}
+
+QList<Tag> WireReader::tagList() {
+    const int n = int16();
+    QList<Tag> out;
+    for (int i = 0; i < n && !atEnd(); ++i) out.append(tag());
+    return out;
+}
+
+WireWriter& WireWriter::int8(quint8 v) { m_bytes.append(EncodeInt(1, v)); return *this; }
+WireWriter& WireWriter::int16(quint16 v) { m_bytes.append(EncodeInt(2, v)); return *this; }
+WireWriter& WireWriter::int32(qint32 v) { m_bytes.append(EncodeInt(4, v)); return *this; }
+WireWriter& WireWriter::int64(qint64 v) { m_bytes.append(EncodeInt(8, v)); return *this; }
+
+WireWriter& WireWriter::string(QByteArrayView text) {
+    if (text.size() >= 0xffff) {
+        int16(0xffff);
+        int32(qint32(text.size()));
+    } else {
+        int16(quint16(text.size()));
+    }
+    m_bytes.append(text.data(), text.size());
+    return *this;
+}
+
+WireWriter& WireWriter::stringList(const QList<QByteArray>& texts) {
+    int16(quint16(texts.size()));
+    for (const auto& t : texts) string(t);
+    return *this;
+}
+
+WireWriter& WireWriter::ipv4(QByteArrayView dotted) {
+    const QList<QByteArray> parts = dotted.toByteArray().split('.');
+    for (int i = 0; i < 4; ++i) int8(i < parts.size() ? quint8(parts[i].toUInt()) : 0);
+    return *this;
+}
+
+WireWriter& WireWriter::raw(QByteArrayView bytes) { m_bytes.append(bytes.data(), bytes.size()); return *this; }
+
+QByteArray FramePacket(quint16 opcode, QByteArrayView payload) {
+    QByteArray frame;
+    frame.reserve(6 + payload.size());
+    frame.append(EncodeInt(4, payload.size() + 2));
+    frame.append(EncodeInt(2, opcode));
+    frame.append(payload.data(), payload.size());
+    return frame;
+}
+
+}  // namespace torvane

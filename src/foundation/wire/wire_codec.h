@@ -1,0 +1,86 @@
+#pragma once
+// Primitive encodings of the core's GUI protocol: little-endian integers, counted
+// strings (with the long form for 65535 bytes and more), lists, IPv4 addresses,
+// MD4 hashes and typed tags.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <cstdint>
+#include <stdexcept>
+
+namespace torvane {
+
+// The n low-order bytes of value's two's complement form, least significant first.
+QByteArray EncodeInt(int width, qint64 value);
+// Up to 8 bytes, least significant first; missing high bytes are zero, extra bytes ignored.
+qint64 DecodeInt(QByteArrayView bytes);
+
+// Raised by a decoder that cannot make sense of a body; the receive loop drops the packet.
+struct DecodeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A typed value as the core sends it in tag lists, kept as text.
+struct Tag {
+    QByteArray name;
+    quint8 type = 0;
+    QByteArray value;  // decimal, dotted address, text, or "a:b" for a pair
+};
+
+// Reads fields in order. Fields that run past the end of the body come out as 0 or
+// empty (the core's messages are not validated); overrun() tells whether that happened.
+class WireReader {
+public:
+    explicit WireReader(QByteArrayView body, qsizetype offset = 0) : m_body(body), m_pos(offset) {}
+    // The reader keeps a view: a temporary would be gone before the first field is read.
+    WireReader(QByteArray&&, qsizetype = 0) = delete;
+
+    quint8 int8();
+    quint16 int16();
+    qint32 int32();
+    quint32 uint32();
+    qint64 int64();
+    QByteArray string();            // also reads the long form: ff ff, int32 count, bytes
+    QList<QByteArray> stringList();
+    QByteArray ipv4Text();          // "a.b.c.d", first byte leftmost
+    QByteArray md4();               // 16 raw bytes (zero-filled when short)
+    QByteArray bytes(qsizetype n);  // raw bytes, short at the end of the body
+    Tag tag();
+    QList<Tag> tagList();
+    void skip(qsizetype n);
+
+    qsizetype position() const { return m_pos; }
+    qsizetype remaining() const { return m_pos >= m_body.size() ? 0 : m_body.size() - m_pos; }
+    bool atEnd() const { return remaining() == 0; }
+    bool overrun() const { return m_overrun; }
+
+private:
+    QByteArrayView take(qsizetype n);
+    QByteArrayView m_body;
+    qsizetype m_pos;
+    bool m_overrun = false;
+};
+
+// Builds a payload field by field.
+class WireWriter {
+public:
+    WireWriter& int8(quint8 v);
+    WireWriter& int16(quint16 v);
+    WireWriter& int32(qint32 v);
+    WireWriter& int64(qint64 v);
+    WireWriter& string(QByteArrayView text);  // long form for 65535 bytes and more
+    WireWriter& stringList(const QList<QByteArray>& texts);
+    WireWriter& ipv4(QByteArrayView dotted);
+    WireWriter& raw(QByteArrayView bytes);
+    const QByteArray& bytes() const { return m_bytes; }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+// One whole frame: int32 length (payload + 2), int16 opcode, payload.
+QByteArray FramePacket(quint16 opcode, QByteArrayView payload);
+
+}  // namespace torvane

@@ -1,0 +1,20 @@
+#include "program/program.h"
+
+#include "foundation/clock.h"
+#include "foundation/prompter.h"
+
+namespace torvane {
+
+Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QString& programDir,
+                 QObject* parent)
+    : QObject(parent), m_programDir(programDir.endsWith('/') ? programDir : programDir + '/') {
+    m_connection = std::make_unique<CoreConnection>(dispatcher, hooks, settings, console, shell, prompter, clock);
+    m_commands = std::make_unique<Commands>(*m_connection);
+    m_connection->setCommands(m_commands.get());
+    m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
+                                  *m_commands, shell, *m_connection, m_programDir});
+}
+
+Program::~Program() = default;
+
+}  // namespace torvane

@@ -1,0 +1,49 @@
+#pragma once
+// The composition root below the widgets: builds the services and every subsystem, in
+// the order their connect and disconnect steps need. The main window binds to it; tests
+// build it headless and drive it through a simulated core.
+
+#include "core_link/core_connection.h"
+#include "core_link/link_hooks.h"
+#include "core_link/shell_state.h"
+#include "foundation/console.h"
+#include "program/services.h"
+#include "protocol/commands.h"
+#include "protocol/dispatcher.h"
+#include "settings/settings.h"
+
+#include <QObject>
+#include <memory>
+
+namespace torvane {
+
+class Clock;
+class Desktop;
+class Prompter;
+
+class Program : public QObject {
+    Q_OBJECT
+public:
+    Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QString& programDir,
+            QObject* parent = nullptr);
+    ~Program() override;
+
+    Settings settings;
+    Console console;
+    Dispatcher dispatcher;
+    LinkHooks hooks;
+    ShellState shell;
+
+    CoreConnection& connection() { return *m_connection; }
+    Commands& commands() { return *m_commands; }
+    Services& services() { return *m_services; }
+    const QString& programDir() const { return m_programDir; }
+
+private:
+    QString m_programDir;
+    std::unique_ptr<CoreConnection> m_connection;
+    std::unique_ptr<Commands> m_commands;
+    std::unique_ptr<Services> m_services;
+};
+
+}  // namespace torvane

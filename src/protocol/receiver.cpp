@@ -1,0 +1,58 @@
+#include "protocol/receiver.h"
+
+#include "foundation/wire/wire_codec.h"
+
+#include <cmath>
+
+namespace torvane {
+
+void Receiver::reset() {
+    m_buffer.clear();
+    m_head = 0;
+    m_receivedBytes = 0;
+    m_firstPacketPending = true;
+}
+
+void Receiver::append(QByteArrayView bytes) {
+    m_receivedBytes += qint32(bytes.size());
+    // Drop what was already cut before growing, so a long burst never keeps it all.
+    if (m_head > 0 && m_head >= m_buffer.size() / 2) {
+        m_buffer.remove(0, m_head);
+        m_head = 0;
+    }
+    m_buffer.append(bytes.data(), bytes.size());
+}
+
+Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
+    if (buffered() < 6) return Step::NeedMore;
+
+    m_activityPhase += 0.01f;
+    if (std::nearbyint(m_activityPhase) > 3) m_activityPhase = 0;
+
+    const char* front = m_buffer.constData() + m_head;
+    const auto length = qint32(quint32(DecodeInt(QByteArrayView(front, 4))));
+    m_lastLength = length;
+
+    if (m_firstPacketPending) {
+        const auto op = quint16(DecodeInt(QByteArrayView(front + 4, 2)));
+        if (op != 0 || length < MinFirstPacketLength || length > MaxFirstPacketLength)
+            return Step::BadFirstPacket;
+        m_firstPacketPending = false;
+    }
+    if (length < 2 || length > MaxPacketLength) return Step::BrokenLength;
+    if (buffered() < qsizetype(length) + 4) return Step::NeedMore;
+
+    // Keep the bytes alive on our own: a decoder may close the connection, which
+    // empties the buffer while the body is still being read.
+    const QByteArray keep = m_buffer;
+    const QByteArrayView body(keep.constData() + m_head + 4, length);
+    m_head += 4 + length;
+    if (m_head == m_buffer.size()) {
+        m_buffer.resize(0);
+        m_head = 0;
+    }
+    dispatcher.dispatch(body);
+    return Step::Dispatched;
+}
+
+}  // namespace torvane

@@ -1,0 +1,48 @@
+#pragma once
+// The receive side of the core link without the socket: bytes go in, whole packets are
+// cut off the front in arrival order and handed to the dispatcher one at a time.
+
+#include "protocol/dispatcher.h"
+
+#include <QByteArray>
+
+namespace torvane {
+
+class Receiver {
+public:
+    // Packets longer than this are taken for a broken stream rather than buffered.
+    static constexpr qint64 MaxPacketLength = 64 * 1024 * 1024;
+    // The first packet must be CoreProtocol: opcode 0, one int32 (version 10/11 cores)
+    // or three (current cores). Anything else is not a GUI port.
+    static constexpr qint32 MinFirstPacketLength = 6;
+    static constexpr qint32 MaxFirstPacketLength = 1024;
+
+    enum class Step {
+        NeedMore,        // fewer than 6 bytes, or the packet is not complete yet
+        Dispatched,      // one packet was cut and handed on (whether or not a decoder ran)
+        BadFirstPacket,  // the peer does not speak the GUI protocol
+        BrokenLength,    // a length field below 2, negative or absurdly large
+    };
+
+    // Empty buffer, no bytes counted, first packet expected again.
+    void reset();
+    void append(QByteArrayView bytes);
+    // One pass of the cutting loop.
+    Step next(const Dispatcher& dispatcher);
+
+    qsizetype buffered() const { return m_buffer.size() - m_head; }
+    qint32 receivedBytes() const { return m_receivedBytes; }
+    bool firstPacketPending() const { return m_firstPacketPending; }
+    float activityPhase() const { return m_activityPhase; }
+    qint32 lastLength() const { return m_lastLength; }  // length field of the last pass
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_head = 0;  // bytes at the front already cut
+    qint32 m_receivedBytes = 0;
+    bool m_firstPacketPending = false;
+    float m_activityPhase = 0;  // never reset: the spinner keeps turning across connections
+    qint32 m_lastLength = 0;
+};
+
+}  // namespace torvane

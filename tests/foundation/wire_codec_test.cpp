@@ -1,0 +1,70 @@
+#include "foundation/wire/wire_codec.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using torvane::test::hex;
+
+TEST(WireCodec, DecodeAndEncodeIntegers) {
+    EXPECT_EQ(DecodeInt(hex("2c 01")), 300);
+    EXPECT_EQ(DecodeInt(hex("ff ff ff ff")), 4294967295LL);
+    const QByteArray minusOne = hex("ff ff ff ff");
+    EXPECT_EQ(WireReader(minusOne).int32(), -1);
+    EXPECT_EQ(EncodeInt(4, 300), hex("2c 01 00 00"));
+    EXPECT_EQ(EncodeInt(8, -1), hex("ff ff ff ff ff ff ff ff"));
+    EXPECT_EQ(DecodeInt(hex("01 00 00 00 00 00 00 00 ff")), 1);  // bytes past the eighth are ignored
+    EXPECT_EQ(DecodeInt({}), 0);
+}
+
+TEST(WireCodec, FieldsPastTheEndReadAsZeroOrEmpty) {
+    const QByteArray body = hex("05 00 61 62");
+    WireReader in(body);
+    EXPECT_EQ(in.string(), QByteArray("ab"));  // count says 5, only 2 came
+    EXPECT_EQ(in.int32(), 0);
+    EXPECT_EQ(in.string(), QByteArray());
+    EXPECT_TRUE(in.overrun());
+}
+
+TEST(WireCodec, LongStringsUseTheEscapedCount) {
+    const QByteArray big(70000, 'x');
+    const QByteArray wire = WireWriter().string(big).bytes();
+    EXPECT_EQ(wire.left(6), hex("ff ff 70 11 01 00"));
+    WireReader in(wire);
+    EXPECT_EQ(in.string(), big);
+    EXPECT_TRUE(in.atEnd());
+    // 65534 bytes still fit the short form.
+    EXPECT_EQ(WireWriter().string(QByteArray(65534, 'y')).bytes().left(2), hex("fe ff"));
+}
+
+TEST(WireCodec, TagsReadEveryValueType) {
+    struct Case { const char* wire; quint8 type; QByteArray value; };
+    const Case cases[] = {
+        {"01 00 61 00 ff ff ff ff", 0, "-1"},
+        {"01 00 61 01 ff ff ff ff", 1, "4294967295"},
+        {"01 00 61 02 02 00 68 69", 2, "hi"},
+        {"01 00 61 03 c0 a8 00 01", 3, "192.168.0.1"},
+        {"01 00 61 04 2c 01", 4, "300"},
+        {"01 00 61 05 07", 5, "7"},
+        {"01 00 61 06 01 00 00 00 02 00 00 00", 6, "1:2"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray body = hex(c.wire) + hex("aa");
+        WireReader in(body);
+        const Tag t = in.tag();
+        EXPECT_EQ(t.name, QByteArray("a")) << c.wire;
+        EXPECT_EQ(t.type, c.type) << c.wire;
+        EXPECT_EQ(t.value, c.value) << c.wire;
+        EXPECT_EQ(in.int8(), 0xaa) << "the field after the tag stays in place: " << c.wire;
+    }
+    const QByteArray badBody = hex("01 00 61 09");
+    WireReader bad(badBody);
+    EXPECT_THROW(bad.tag(), DecodeError);
+}
+
+TEST(WireCodec, FrameAndAddresses) {
+    EXPECT_EQ(FramePacket(3, {}), hex("02 00 00 00 03 00"));
+    const QByteArray address = hex("c0 a8 00 01");
+    EXPECT_EQ(WireReader(address).ipv4Text(), QByteArray("192.168.0.1"));
+    EXPECT_EQ(WireWriter().ipv4("10.1.2.3").bytes(), hex("0a 01 02 03"));
+}
