@@ -12,7 +12,7 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_commands = std::make_unique<Commands>(*m_connection);
     m_connection->setCommands(m_commands.get());
     m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
-                                  *m_commands, shell, *m_connection, m_programDir});
+                                  *m_commands, shell, *m_connection, lists, m_programDir});
 }
 
 Program::~Program() = default;

@@ -7,6 +7,7 @@
 #include "core_link/link_hooks.h"
 #include "core_link/shell_state.h"
 #include "foundation/console.h"
+#include "program/report_lists.h"
 #include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
@@ -33,6 +34,7 @@ public:
     Dispatcher dispatcher;
     LinkHooks hooks;
     ShellState shell;
+    ReportLists lists;
 
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }

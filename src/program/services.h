@@ -14,6 +14,7 @@ class Desktop;
 class Dispatcher;
 class LinkHooks;
 class Prompter;
+class ReportLists;
 class Settings;
 class ShellState;
 
@@ -28,6 +29,7 @@ struct Services {
     Commands& commands;
     ShellState& shell;
     CoreConnection& connection;
+    ReportLists& lists;
     QString programDir;  // ends with '/'
 };
 
