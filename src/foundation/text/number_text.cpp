@@ -1,0 +1,44 @@
+#include "foundation/text/number_text.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace torvane {
+
+double RoundHalfUp(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::trunc(value * scale + 0.5) / scale;
+}
+
+double RoundToEven(double value) { return std::nearbyint(value); }
+
+QString FormatNumber(double value) {
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+QString FormatSize(quint64 bytes) {
+    static const char* const units[] = {" bytes", " KB", " MB", " GB", " TB"};
+    int unit = 0;
+    double v = double(bytes);
+    if (v > 1024) {
+        v /= 1024;
+        unit = 1;
+        while (v > 1024 && unit < 4) {
+            v /= 1024;
+            ++unit;
+        }
+    }
+    QString text = FormatNumber(v);
+    const QString point = QLocale().decimalPoint();
+    const qsizetype dot = text.indexOf(point);
+    if (dot >= 0) text.truncate(dot + point.size() + 2);
+    return text + QLatin1String(units[unit]);
+}
+
+QString SizeText(quint64 bytes, bool inBytes) {
+    return inBytes ? QString::number(bytes) + QLatin1String(" bytes") : FormatSize(bytes);
+}
+
+}  // namespace torvane
