@@ -3,7 +3,9 @@
 // the order their connect and disconnect steps need. The main window binds to it; tests
 // build it headless and drive it through a simulated core.
 
+#include "clients/clients.h"
 #include "core_link/core_connection.h"
+#include "downloads/downloads.h"
 #include "core_link/link_hooks.h"
 #include "core_link/shell_state.h"
 #include "foundation/console.h"
@@ -39,6 +41,8 @@ public:
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
     Services& services() { return *m_services; }
+    std::unique_ptr<Downloads> downloads;
+    std::unique_ptr<Clients> clients;
     const QString& programDir() const { return m_programDir; }
 
 private:
