@@ -334,6 +334,7 @@ void Downloads::drawChunkCell(int row, QPainter& painter, const QRect& rect) {
 void Downloads::emptyAll() {
     m_running.clear();
     m_finished.clear();
+    m_shared.clear();
     m_users.clear();
     clearDetails();
     emit detailsChanged();
