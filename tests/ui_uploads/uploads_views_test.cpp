@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -112,6 +113,21 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     EXPECT_EQ(list.text(list.findRow("7"), 5), "200 %");
     EXPECT_EQ(list.text(list.findRow("4"), 5), "-");
     EXPECT_EQ(list.text(list.findRow("19"), 1), QString::fromUtf8("caf\xc3\xa9 playlist.m3u"));
+
+    // The copy item of the shared files popup follows the selection.
+    auto* copy = view->findChild<QMenu*>("sharedfilespopup")->findChild<QAction*>("copylink1");
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->isEnabled());
+    shared.selectRow(1);
+    EXPECT_TRUE(copy->isEnabled());
+    shared.clearSelection();
+    EXPECT_FALSE(copy->isEnabled());
+    shared.selectRow(0);
+    shared.clear();
+    EXPECT_FALSE(copy->isEnabled());
+    shared.addRow("3", {"debian-12.5.0-amd64-netinst.iso", "628 MB"});
+    shared.addRow("8", {"some album.zip", "97.65 MB"});
+    shared.selectRow(1);
 
     // The remembered panel height comes back when the setting changes.
     program.settings.set("lastuploadpanelheight", 240);

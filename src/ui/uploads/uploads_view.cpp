@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -40,6 +41,27 @@ ReportListView* listView(Program& program, const QString& name, QAbstractItemVie
         if (setting == Grids) view->setGridLines(program.settings.flag(Grids));
     });
     return view;
+}
+
+// "Copy link to clipboard" with its two link forms; usable while some row is selected.
+// The link texts are built by the links subsystem, which finds the items by name.
+void addSharedFilesPopup(ReportListView* view) {
+    auto* popup = new QMenu(view);
+    popup->setObjectName(QStringLiteral("sharedfilespopup"));
+    QMenu* copy = popup->addMenu(QStringLiteral("Copy link to clipboard"));
+    copy->menuAction()->setObjectName(QStringLiteral("copylink1"));
+    copy->addAction(QStringLiteral("<a href=\"ed2k://.....\">...</a>"))->setObjectName(QStringLiteral("ahrefed2ka1"));
+    copy->addAction(QStringLiteral("ed2k://......"))->setObjectName(QStringLiteral("ed2k1"));
+    ReportList& list = view->list();
+    auto follow = [copy, &list] { copy->menuAction()->setEnabled(list.selectedCount() > 0); };
+    follow();
+    QObject::connect(list.selectionModel(), &QItemSelectionModel::selectionChanged, popup, follow);
+    QObject::connect(&list, &QAbstractItemModel::modelReset, popup, follow);
+    QObject::connect(&list, &QAbstractItemModel::rowsRemoved, popup, follow);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, popup, [view, popup](const QPoint& at) {
+        popup->popup(view->viewport()->mapToGlobal(at));
+    });
 }
 
 }  // namespace
@@ -82,8 +104,10 @@ QWidget* createUploadsView(Program& program, QWidget* parent) {
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(0);
     lowerLayout->addWidget(titleBar(QStringLiteral("  Shared files"), lower));
-    lowerLayout->addWidget(
-        listView(program, QStringLiteral("sharedfileslist"), QAbstractItemView::ExtendedSelection, lower), 1);
+    ReportListView* sharedView =
+        listView(program, QStringLiteral("sharedfileslist"), QAbstractItemView::ExtendedSelection, lower);
+    addSharedFilesPopup(sharedView);
+    lowerLayout->addWidget(sharedView, 1);
 
     split->addWidget(upper);
     split->addWidget(lower);
