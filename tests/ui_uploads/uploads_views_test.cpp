@@ -134,6 +134,16 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     QApplication::processEvents();
     EXPECT_EQ(view->findChild<QWidget*>("uploadpanel")->height(), 240);
 
+    // Dragging the splitter remembers the panel's new height.
+    auto* split = qobject_cast<QSplitter*>(view.get());
+    ASSERT_TRUE(split);
+    QWidget* handle = split->handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(20, 2));
+    QTest::mouseMove(handle, QPoint(20, -38));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(20, -38));
+    EXPECT_EQ(view->findChild<QWidget*>("uploadpanel")->height(), 200);
+    EXPECT_EQ(program.settings.integer("lastuploadpanelheight"), 200);
+
     const QString file = pictureDir() + "/uploads_view.png";
     ASSERT_TRUE(view->grab().save(file));
     std::printf("picture: %s\n", qPrintable(file));
