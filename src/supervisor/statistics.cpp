@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "uploads/transfer_counters.h"
 
+#include <QGuiApplication>
 #include <limits>
 
 namespace torvane {
@@ -70,6 +71,9 @@ void Statistics::SampleRates() {
 }
 
 void Statistics::DrawRateGraphs() {
+    // Texts need the GUI's fonts; a program without one (a tool, a fuzz target) has
+    // nobody to show the graphs to.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     torvane::DrawRateGraphs(m_history, style(), m_dlimg, m_ulimg);
     emit graphsDrawn();
 }
