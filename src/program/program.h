@@ -21,6 +21,8 @@ namespace torvane {
 class Clock;
 class Desktop;
 class Prompter;
+class Statistics;
+class Uploads;
 
 class Program : public QObject {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     LinkHooks hooks;
     ShellState shell;
     ReportLists lists;
+    std::unique_ptr<Uploads> uploads;
+    std::unique_ptr<Statistics> statistics;
 
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
