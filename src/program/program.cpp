@@ -2,6 +2,8 @@
 
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
+#include "supervisor/statistics.h"
+#include "uploads/uploads.h"
 
 namespace torvane {
 
@@ -16,6 +18,8 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     downloads = std::make_unique<Downloads>(*m_services);
     clients = std::make_unique<Clients>(*m_services, downloads->files());
     downloads->setClientTable(&clients->table());
+    uploads = std::make_unique<Uploads>(*m_services);
+    statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
 }
 
 Program::~Program() = default;

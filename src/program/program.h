@@ -23,6 +23,8 @@ namespace torvane {
 class Clock;
 class Desktop;
 class Prompter;
+class Statistics;
+class Uploads;
 
 class Program : public QObject {
     Q_OBJECT
@@ -37,12 +39,9 @@ public:
     LinkHooks hooks;
     ShellState shell;
     ReportLists lists;
-
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
     Services& services() { return *m_services; }
-    std::unique_ptr<Downloads> downloads;
-    std::unique_ptr<Clients> clients;
     const QString& programDir() const { return m_programDir; }
 
 private:
@@ -50,6 +49,13 @@ private:
     std::unique_ptr<CoreConnection> m_connection;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<Services> m_services;
+
+public:
+    // The subsystems, declared last so they go before the services they were built with.
+    std::unique_ptr<Downloads> downloads;
+    std::unique_ptr<Clients> clients;
+    std::unique_ptr<Uploads> uploads;
+    std::unique_ptr<Statistics> statistics;
 };
 
 }  // namespace torvane
