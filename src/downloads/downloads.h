@@ -18,7 +18,10 @@ class QPainter;
 
 namespace torvane {
 
-class ClientTable;
+struct client_info;
+template <typename Record>
+class ArrivalTable;
+using ClientTable = ArrivalTable<client_info>;
 class DownloadCommands;
 class ReportList;
 struct Services;

@@ -21,6 +21,9 @@ TEST(FileTexts, RemainingTime) {
         {1000, 0, "0.6", "16 mins 40 secs"},
         {1000, 0, "2.5", "08 mins 20 secs"},  // 2.5 -> 2
         {1000, 2000, "10", "00 secs"},        // overshoot: nothing left
+        {1000, 0, "0.", "-"},                 // as some cores print a float
+        {1000, 0, "-5", "-"},
+        {1000, 0, "nan", "-"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatRemainingTime(c.size, c.downloaded, c.rate), c.text) << c.rate;
 }
