@@ -117,7 +117,8 @@ void BM_OverLoopback(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * Packets);
 }
-BENCHMARK(BM_OverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Wall-clock time: the socket, the kernel and the simulated core take part.
+BENCHMARK(BM_OverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
