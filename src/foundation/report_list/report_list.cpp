@@ -419,29 +419,57 @@ void ReportList::sortNow() {
     if (inPlace) return;
 
     // Take the changed rows out and put each back where a stable sort would: among equal
-    // rows, by its place before the sort.
+    // rows, by its place before the sort. Only the stretch between a row's old and new
+    // place moves.
     auto before = [this](int a, int b) {
         const int c = compareRows(a, b);
         return c != 0 ? c < 0 : a < b;
     };
+    const int k = int(moved.size());
+    // The j-th row that did not change. Few changed rows: skip over them on the fly;
+    // many: list the others once.
     std::vector<int> rest;
-    rest.reserve(n - moved.size());
-    for (int r = 0, k = 0; r < n; ++r) {
-        if (k < int(moved.size()) && moved[k] == r) ++k;
-        else rest.push_back(r);
+    if (k > 64) {
+        rest.reserve(n - k);
+        for (int r = 0, i = 0; r < n; ++r) {
+            if (i < k && moved[i] == r) ++i;
+            else rest.push_back(r);
+        }
     }
-    std::stable_sort(moved.begin(), moved.end(), before);
-    std::vector<int> order;
-    order.reserve(n);
-    auto from = rest.begin();
-    for (int r : moved) {
-        auto at = std::lower_bound(from, rest.end(), r, before);
-        order.insert(order.end(), from, at);
-        order.push_back(r);
-        from = at;
+    const auto restRow = [&](int j) {
+        if (!rest.empty()) return rest[j];
+        int row = j;
+        for (int m : moved) {
+            if (m > row) break;
+            ++row;
+        }
+        return row;
+    };
+    std::vector<int> byKey = moved;
+    std::stable_sort(byKey.begin(), byKey.end(), before);
+    std::vector<int> target(k);  // final place of byKey[i]
+    int from = 0;
+    for (int i = 0; i < k; ++i) {
+        int lo = from, hi = n - k;  // first rest row not before byKey[i]
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (before(restRow(mid), byKey[i])) lo = mid + 1;
+            else hi = mid;
+        }
+        from = lo;
+        target[i] = lo + i;
     }
-    order.insert(order.end(), from, rest.end());
-    if (applyOrder(order)) emit sorted();
+    const int first = std::min(moved.front(), target.front());
+    const int last = std::max(moved.back(), target.back());
+    std::vector<int> order(last - first + 1, -1);
+    for (int i = 0; i < k; ++i) order[target[i] - first] = byKey[i];
+    for (int r = first, i = 0, slot = 0; r <= last; ++r) {
+        while (i < k && moved[i] < r) ++i;
+        if (i < k && moved[i] == r) continue;
+        while (order[slot] >= 0) ++slot;
+        order[slot] = r;
+    }
+    if (applyOrder(first, order)) emit sorted();
 }
 
 bool ReportList::fullSort(bool allKeys) {
@@ -460,28 +488,39 @@ bool ReportList::fullSort(bool allKeys) {
     // ("2" < "10" as numbers, "10" < "1a" < "2" as text), and a merge sort still ends
     // with every row in place, where a quicksort may run off the range.
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
-    return applyOrder(order);
+    int first = 0, last = int(order.size()) - 1;
+    while (first <= last && order[first] == first) ++first;
+    while (last >= first && order[last] == last) --last;
+    if (first > last) return false;
+    return applyOrder(first, std::vector<int>(order.begin() + first, order.begin() + last + 1));
 }
 
-// Puts row order[i] at place i; keeps the selection, current row and views' references.
-bool ReportList::applyOrder(const std::vector<int>& order) {
+// Puts row order[i] at place first + i (all of them rows from first on); keeps the
+// selection, the current row and the views' references.
+bool ReportList::applyOrder(int first, const std::vector<int>& order) {
+    const int size = int(order.size());
     bool identity = true;
-    for (int i = 0; i < int(order.size()) && identity; ++i) identity = order[i] == i;
+    for (int i = 0; i < size && identity; ++i) identity = order[i] == first + i;
     if (identity) return false;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRow(order.size());
-    for (int i = 0; i < int(order.size()); ++i) newRow[order[i]] = i;
-    std::vector<Row> sortedRows;
-    sortedRows.reserve(m_rows.size());
-    for (int i : order) sortedRows.push_back(std::move(m_rows[i]));
-    m_rows = std::move(sortedRows);
-    renumberFrom(0);
+    std::vector<int> newRow(size);
+    for (int i = 0; i < size; ++i) newRow[order[i] - first] = first + i;
+    std::vector<Row> stretch;
+    stretch.reserve(size);
+    for (int i : order) stretch.push_back(std::move(m_rows[i]));
+    for (int i = 0; i < size; ++i) {
+        m_rows[first + i] = std::move(stretch[i]);
+        m_slotRow[m_rows[first + i].slot] = first + i;
+    }
     const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& i : before) after << index(newRow[i.row()], i.column());
-    changePersistentIndexList(before, after);
+    QModelIndexList from, to;
+    for (const QModelIndex& i : before) {
+        if (i.row() < first || i.row() >= first + size) continue;
+        from << i;
+        to << index(newRow[i.row() - first], i.column());
+    }
+    changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;
 }

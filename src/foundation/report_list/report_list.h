@@ -126,7 +126,7 @@ private:
     void refreshKey(Row& row, const QCollator& collator);
     int compareRows(int a, int b) const;
     bool fullSort(bool allKeys);  // whether rows moved
-    bool applyOrder(const std::vector<int>& order);
+    bool applyOrder(int first, const std::vector<int>& order);
 
     QList<Column> m_columns;
     std::vector<CellOrder> m_orders;
