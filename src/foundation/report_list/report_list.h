@@ -16,6 +16,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace torvane {
@@ -117,7 +118,7 @@ private:
         int slot = -1;                   // stable identity: m_slotRow[slot] is its row
         bool dirty = false;              // key stale, place possibly wrong
     };
-    Row makeRow(const QStringList& texts);
+    std::unique_ptr<Row> makeRow(const QStringList& texts);
     void indexAdd(const QString& caption, int slot);
     void indexRemove(const QString& caption, int slot);
     void renumberFrom(int row);
@@ -131,7 +132,7 @@ private:
     QList<Column> m_columns;
     std::vector<CellOrder> m_orders;
     std::vector<bool> m_flags;
-    std::vector<Row> m_rows;
+    std::vector<std::unique_ptr<Row>> m_rows;  // held by pointer: sorting moves pointers
     QItemSelectionModel m_selection;
     SortStyle m_style = SortStyle::FlagPerColumn;
     int m_sortColumn = -1;
