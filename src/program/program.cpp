@@ -13,6 +13,7 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_connection->setCommands(m_commands.get());
     m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
                                   *m_commands, shell, *m_connection, lists, m_programDir});
+    networks = std::make_unique<Networks>(*m_services);
 }
 
 Program::~Program() = default;

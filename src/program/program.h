@@ -11,6 +11,7 @@
 #include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "servers/networks.h"
 #include "settings/settings.h"
 
 #include <QObject>
@@ -35,6 +36,7 @@ public:
     LinkHooks hooks;
     ShellState shell;
     ReportLists lists;
+    std::unique_ptr<Networks> networks;
 
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
