@@ -15,6 +15,7 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_connection->setCommands(m_commands.get());
     m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
                                   *m_commands, shell, *m_connection, lists, m_programDir});
+    networks = std::make_unique<Networks>(*m_services);
     downloads = std::make_unique<Downloads>(*m_services);
     clients = std::make_unique<Clients>(*m_services, downloads->files());
     downloads->setClientTable(&clients->table());

@@ -17,6 +17,11 @@ SettingDef size(const char* key, int def) {
 SettingDef stat(const char* key) {
     return {key, "stats", key, SettingKind::Counter, qint64(0), qint64(0)};
 }
+// A network check box's tick and its enabled state: not kept in config.ini.
+SettingDef boxTick(const char* name) { return {name, "", "", SettingKind::Flag, false, false}; }
+SettingDef boxEnabled(const char* name, bool enabled) {
+    return {QString::fromLatin1(name) + QStringLiteral(".enabled"), "", "", SettingKind::Flag, enabled, enabled};
+}
 QColor bgr(int v) { return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff); }
 
 std::vector<SettingDef> makeDefinitions() {
@@ -66,6 +71,17 @@ std::vector<SettingDef> makeDefinitions() {
         size("lastuploadpanelheight", 200),
         size("lastfriendspanelwidth", 200),
         size("lastprivmsgpanelheight", 170),
+        // "Supported Networks:" boxes: ticks come from the core's options, the enabled
+        // states from the networks it reports; neither is kept in config.ini.
+        boxTick("edonkey"), boxEnabled("edonkey", false),
+        boxTick("eovernet"), boxEnabled("eovernet", true),
+        boxTick("overnet_keywords"), boxEnabled("overnet_keywords", false),
+        boxTick("eopennap"), boxEnabled("eopennap", false),
+        boxTick("esoulseek"), boxEnabled("esoulseek", false),
+        boxTick("egnutella"), boxEnabled("egnutella", false),
+        boxTick("edc"), boxEnabled("edc", false),
+        boxTick("ebittorrent"), boxEnabled("ebittorrent", true),
+        boxTick("efasttrack"), boxEnabled("efasttrack", true),
         stat("alldlcounter"),
         stat("allulcounter"),
         stat("olddlcounter"),
