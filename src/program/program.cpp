@@ -1,7 +1,10 @@
 #include "program/program.h"
 
+#include "core_link/console_commands.h"
+#include "core_link/core_options.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
+#include "program/lifecycle.h"
 
 namespace torvane {
 
@@ -13,6 +16,9 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_connection->setCommands(m_commands.get());
     m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
                                   *m_commands, shell, *m_connection, lists, m_programDir});
+    m_consoleCommands = std::make_unique<ConsoleCommands>(*m_services);
+    m_coreOptions = std::make_unique<CoreOptions>(*m_services);
+    m_lifecycle = std::make_unique<Lifecycle>(*this);
 }
 
 Program::~Program() = default;

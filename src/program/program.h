@@ -19,7 +19,10 @@
 namespace torvane {
 
 class Clock;
+class ConsoleCommands;
+class CoreOptions;
 class Desktop;
+class Lifecycle;
 class Prompter;
 
 class Program : public QObject {
@@ -39,6 +42,9 @@ public:
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
     Services& services() { return *m_services; }
+    ConsoleCommands& consoleCommands() { return *m_consoleCommands; }
+    CoreOptions& coreOptions() { return *m_coreOptions; }
+    Lifecycle& lifecycle() { return *m_lifecycle; }
     const QString& programDir() const { return m_programDir; }
 
 private:
@@ -46,6 +52,9 @@ private:
     std::unique_ptr<CoreConnection> m_connection;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<ConsoleCommands> m_consoleCommands;
+    std::unique_ptr<CoreOptions> m_coreOptions;
+    std::unique_ptr<Lifecycle> m_lifecycle;
 };
 
 }  // namespace torvane
