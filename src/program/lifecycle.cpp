@@ -101,6 +101,9 @@ void Lifecycle::exit() {
 bool Lifecycle::shutDown(const QSize& windowSize) {
     if (m_shutDown) return false;
     m_shutDown = true;
+    // A start that never read config.ini (the single-instance test ended it) must not
+    // overwrite it with the form's values.
+    if (!m_startedUp) return false;
     m_startupTimer.stop();
     m_program.connection().setShuttingDown();
     runHooks(m_shutdownHooks, int(ShutdownStep::Plugins), int(ShutdownStep::TrayIcon));

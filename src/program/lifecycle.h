@@ -70,8 +70,9 @@ public:
     // ShuttingDown and ask the main window to close.
     void exit();
 
-    // When the main window closes for good, with its current size. Runs once; returns
-    // whether config.ini was written (a failure is also reported in the console).
+    // When the main window closes for good, with its current size. Runs once, and only
+    // after startUp(); returns whether config.ini was written (a failure is also reported
+    // in the console).
     bool shutDown(const QSize& windowSize);
     bool hasShutDown() const { return m_shutDown; }
 

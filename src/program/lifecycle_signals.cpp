@@ -1,5 +1,7 @@
 #include "program/lifecycle_signals.h"
 
+#include "program/lifecycle.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -59,6 +61,16 @@ bool ExitSignalBridge::install() {
 void ExitSignalBridge::readSignal() {
     unsigned char byte = 0;
     while (::read(s_fds[1], &byte, 1) == 1) emit exitRequested(int(byte));
+}
+
+ExitSignalBridge* routeExitSignalsTo(Lifecycle& lifecycle) {
+    auto* bridge = new ExitSignalBridge(&lifecycle);
+    if (!bridge->install()) {
+        delete bridge;
+        return nullptr;
+    }
+    QObject::connect(bridge, &ExitSignalBridge::exitRequested, &lifecycle, [&lifecycle] { lifecycle.exit(); });
+    return bridge;
 }
 
 }  // namespace torvane

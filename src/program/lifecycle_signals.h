@@ -9,6 +9,8 @@ class QSocketNotifier;
 
 namespace torvane {
 
+class Lifecycle;
+
 class ExitSignalBridge : public QObject {
     Q_OBJECT
 public:
@@ -29,5 +31,10 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     bool m_installed = false;
 };
+
+// The one call the program entry needs: SIGTERM and SIGINT run lifecycle.exit(), as the
+// "Exit" menu item does. The bridge lives as long as the lifecycle; nullptr when the
+// handlers could not be installed (the signals then end the program as they normally do).
+ExitSignalBridge* routeExitSignalsTo(Lifecycle& lifecycle);
 
 }  // namespace torvane

@@ -169,10 +169,17 @@ TEST_F(LifecycleTest, ShutDownRunsItsStepsInOrderOnce) {
 }
 
 TEST_F(LifecycleTest, FailedSaveIsReportedInTheConsole) {
+    program.lifecycle().startUp();
     ASSERT_TRUE(QDir(dir.path()).mkpath("config.ini"));
     EXPECT_FALSE(program.lifecycle().shutDown(QSize(800, 600)));
     ASSERT_FALSE(program.console.lines().isEmpty());
     EXPECT_TRUE(program.console.lines().last().startsWith("Settings not saved: "));
+}
+
+TEST_F(LifecycleTest, WithoutStartUpNothingIsWritten) {
+    writeConfig("[cfg]\nport=4100\n");
+    EXPECT_FALSE(program.lifecycle().shutDown(QSize(800, 600)));
+    EXPECT_EQ(savedConfig().keys("cfg"), QList<QByteArray>{"port"});
 }
 
 TEST_F(LifecycleTest, ExitClosesTheConnectionAndStopsReconnecting) {
@@ -187,6 +194,18 @@ TEST_F(LifecycleTest, ExitClosesTheConnectionAndStopsReconnecting) {
     EXPECT_TRUE(program.connection().shuttingDown());
     EXPECT_FALSE(program.connection().reconnectArmed());
     EXPECT_EQ(events, QStringList{"close"});
+}
+
+TEST_F(LifecycleTest, TermSignalExitsLikeTheMenuItem) {
+    ExitSignalBridge* bridge = routeExitSignalsTo(program.lifecycle());
+    ASSERT_TRUE(bridge);
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{"close"});
+    EXPECT_TRUE(program.connection().shuttingDown());
+    delete bridge;  // the default handlers come back
+    ExitSignalBridge next;
+    EXPECT_TRUE(next.install());
 }
 
 TEST(ExitSignalBridge, TermAndIntArriveOnTheEventLoop) {
