@@ -2,6 +2,8 @@
 
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
+#include "supervisor/statistics.h"
+#include "uploads/uploads.h"
 
 namespace torvane {
 
@@ -13,6 +15,11 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_connection->setCommands(m_commands.get());
     m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
                                   *m_commands, shell, *m_connection, lists, m_programDir});
+    downloads = std::make_unique<Downloads>(*m_services);
+    clients = std::make_unique<Clients>(*m_services, downloads->files());
+    downloads->setClientTable(&clients->table());
+    uploads = std::make_unique<Uploads>(*m_services);
+    statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
 }
 
 Program::~Program() = default;
