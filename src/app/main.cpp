@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     // Start-up: config.ini is read into the settings here, before the window is shown.
 
     QObject::connect(&window, &torvane::MainWindow::closedForGood, &app, [&] {
-        window.saveColumnSettings();
         // Shut-down: config.ini is written here.
         QCoreApplication::quit();
     });

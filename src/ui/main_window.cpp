@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
+#include "downloads/download_commands.h"
 #include "foundation/prompter.h"
 #include "program/program.h"
+#include "ui/column_settings.h"
 #include "ui/console/console_strip.h"
 #include "ui/downloads/downloads_view.h"
 #include "ui/friends/friends_view.h"
@@ -21,7 +23,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -72,8 +73,6 @@ const HelpLink HelpSites[] = {
     {"MLDonkeyWebsite1", "MLDonkey Website", "https://mldonkey.sourceforge.net/"},
 };
 
-const char* const OwnerDrawnLists[] = {"dllist", "serverlist"};
-
 QLabel* statusPanel(QWidget* parent, const QString& text, int width, Qt::Alignment align, bool bevel) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(align | Qt::AlignVCenter);
@@ -110,7 +109,9 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
     applyViewsEnabled(program.shell.viewsEnabled());
     applyGridLines();
     applyConsoleOpen();
-    restoreColumnSettings();
+    // The running list keeps its own columns (Downloads view); the server list's are kept here.
+    if (auto* servers = findChild<ReportListView*>(QStringLiteral("serverlist")))
+        keepColumnSettings(servers, QStringLiteral("serverlist"));
 
     // The window starts on the Servers view.
     program.shell.setCurrentView(View::Servers);
@@ -198,7 +199,10 @@ void MainWindow::buildMenus() {
     m_commandsMenu->setObjectName(QStringLiteral("Commands1"));
     connect(named(m_commandsMenu->addAction(QStringLiteral("Kill core")), "Killcore1"), &QAction::triggered, this,
             &MainWindow::killCore);
-    named(m_commandsMenu->addAction(QStringLiteral("Close all open files")), "Closeallopenfiles1");
+    connect(named(m_commandsMenu->addAction(QStringLiteral("Close all open files")), "Closeallopenfiles1"),
+            &QAction::triggered, this, [this] {
+                if (m_program.downloads) m_program.downloads->menus().Closeallopenfiles1Click();
+            });
     named(m_commandsMenu->addAction(QStringLiteral("Manual add ed2k url")), "Manualaddedk2url1");
     named(m_commandsMenu->addAction(QStringLiteral("Add server.met from url")), "Addservermetfromurl1");
 
@@ -512,34 +516,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pluginsMenu && event->type() == QEvent::ActionAdded)
         m_pluginsMenu->menuAction()->setVisible(true);
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::saveColumnSettings() const {
-    QSettings store;
-    for (const char* name : OwnerDrawnLists) {
-        auto* view = findChild<ReportListView*>(QString::fromLatin1(name));
-        if (!view) continue;
-        store.beginGroup(QStringLiteral("columns/") + QString::fromLatin1(name));
-        store.setValue(QStringLiteral("header"), view->header()->saveState());
-        store.setValue(QStringLiteral("sortColumn"), view->list().sortColumn());
-        store.setValue(QStringLiteral("sortDescending"), view->list().sortDescending());
-        store.endGroup();
-    }
-}
-
-void MainWindow::restoreColumnSettings() {
-    QSettings store;
-    for (const char* name : OwnerDrawnLists) {
-        auto* view = findChild<ReportListView*>(QString::fromLatin1(name));
-        if (!view) continue;
-        store.beginGroup(QStringLiteral("columns/") + QString::fromLatin1(name));
-        const QByteArray header = store.value(QStringLiteral("header")).toByteArray();
-        if (!header.isEmpty()) view->header()->restoreState(header);
-        const int column = store.value(QStringLiteral("sortColumn"), -1).toInt();
-        if (column >= 0 && column < view->list().columnCount() && view->list().isSortable(column))
-            view->list().sortBy(column, store.value(QStringLiteral("sortDescending")).toBool());
-        store.endGroup();
-    }
 }
 
 }  // namespace torvane

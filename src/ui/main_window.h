@@ -57,11 +57,6 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     QMenu* trayMenu() const { return m_trayMenu; }
 
-    // Column widths, order and sort of the two owner-drawn lists, kept in the user's
-    // configuration.
-    void saveColumnSettings() const;
-    void restoreColumnSettings();
-
     QLabel* sbarPanel(int index) const;
     QLabel* fullbarPanel(int index) const;
 

@@ -154,10 +154,10 @@ TEST_F(ShellTest, GridLinesFollowTheSettingOnAllTenLists) {
     const QList<ReportListView*> views = window->findChildren<ReportListView*>();
     QStringList shown;
     for (ReportListView* view : views) shown << view->objectName();
-    // The shell's own lists are always there; the rest come with their views.
-    for (const char* own : {"options", "serverlist", "searchresult", "friendsuserlist", "browsefileslist"})
-        EXPECT_TRUE(shown.contains(own)) << own;
-    for (const QString& name : shown) EXPECT_TRUE(ten.contains(name)) << name.toStdString();
+    shown.sort();
+    QStringList expected = ten;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
     for (bool on : {false, true, false}) {
         program->settings.set("displaygrids", on);
         for (ReportListView* view : views) EXPECT_EQ(view->gridLines(), on) << view->objectName().toStdString();
@@ -165,18 +165,19 @@ TEST_F(ShellTest, GridLinesFollowTheSettingOnAllTenLists) {
 }
 
 TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
-    QSettings().remove("columns");
+    QSettings().remove("dllist");
+    QSettings().remove("serverlist");
     auto* dl = window->findChild<ReportListView*>("dllist");
     auto* sv = window->findChild<ReportListView*>("serverlist");
     ASSERT_TRUE(dl && sv);
     dl->header()->resizeSection(1, 133);
     dl->header()->moveSection(4, 1);
-    dl->list().headerClicked(4);
-    dl->list().headerClicked(4);  // second click on the same column: descending
+    // Header clicks as the user makes them.
+    emit dl->header()->sectionClicked(4);
+    emit dl->header()->sectionClicked(4);  // second click on the same column: descending
     sv->header()->resizeSection(3, 177);
-    sv->list().headerClicked(5);
+    emit sv->header()->sectionClicked(5);
     ASSERT_TRUE(dl->list().sortDescending());
-    window->saveColumnSettings();
 
     window.reset();
     program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
@@ -190,7 +191,8 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     EXPECT_EQ(sv->header()->sectionSize(3), 177);
     EXPECT_EQ(sv->list().sortColumn(), 5);
     EXPECT_FALSE(sv->list().sortDescending());
-    QSettings().remove("columns");
+    QSettings().remove("dllist");
+    QSettings().remove("serverlist");
 }
 
 // The close request: where the window ends up for each setting and tray.
