@@ -4,17 +4,9 @@
 #include "foundation/wire/wire_codec.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 #include <cmath>
 
 namespace torvane {
-
-QString DisplayText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes);
-}
 
 QString PadNumber(qint64 n, int width) {
     QString text = QString::number(n);

@@ -70,8 +70,6 @@ TEST(FileTexts, SmallHelpers) {
     EXPECT_EQ(PadNumber(5, 2), "05");
     EXPECT_EQ(PadNumber(123, 2), "123");
     EXPECT_EQ(DecodeBlanks("a%20b%20%20c"), "a b  c");
-    EXPECT_EQ(DisplayText("caf\xc3\xa9"), QString::fromUtf8("café"));
-    EXPECT_EQ(DisplayText("caf\xe9"), QString::fromLatin1("caf\xe9"));  // not UTF-8: Latin-1
 }
 
 TEST(FileTexts, Availability) {
