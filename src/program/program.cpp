@@ -2,6 +2,9 @@
 
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
+#include "servers/network_icons.h"
+#include "supervisor/statistics.h"
+#include "uploads/uploads.h"
 
 namespace torvane {
 
@@ -13,7 +16,14 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_connection->setCommands(m_commands.get());
     m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
                                   *m_commands, shell, *m_connection, lists, m_programDir});
+    downloads = std::make_unique<Downloads>(*m_services);
+    clients = std::make_unique<Clients>(*m_services, downloads->files());
+    downloads->setClientTable(&clients->table());
+    uploads = std::make_unique<Uploads>(*m_services);
+    statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
     networks = std::make_unique<Networks>(*m_services);
+    downloads->networkName = [this](qint32 num) { return networks->displayName(num); };
+    downloads->networkIcon = NetworkIconFor;
 }
 
 Program::~Program() = default;

@@ -3,7 +3,9 @@
 // the order their connect and disconnect steps need. The main window binds to it; tests
 // build it headless and drive it through a simulated core.
 
+#include "clients/clients.h"
 #include "core_link/core_connection.h"
+#include "downloads/downloads.h"
 #include "core_link/link_hooks.h"
 #include "core_link/shell_state.h"
 #include "foundation/console.h"
@@ -22,6 +24,8 @@ namespace torvane {
 class Clock;
 class Desktop;
 class Prompter;
+class Statistics;
+class Uploads;
 
 class Program : public QObject {
     Q_OBJECT
@@ -36,7 +40,6 @@ public:
     LinkHooks hooks;
     ShellState shell;
     ReportLists lists;
-    std::unique_ptr<Networks> networks;
 
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
@@ -48,6 +51,14 @@ private:
     std::unique_ptr<CoreConnection> m_connection;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<Services> m_services;
+
+public:
+    // The subsystems, declared last so they go before the services they were built with.
+    std::unique_ptr<Downloads> downloads;
+    std::unique_ptr<Clients> clients;
+    std::unique_ptr<Uploads> uploads;
+    std::unique_ptr<Statistics> statistics;
+    std::unique_ptr<Networks> networks;
 };
 
 }  // namespace torvane

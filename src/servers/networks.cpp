@@ -45,6 +45,12 @@ const QStringList& Networks::networkBoxes() {
     return boxes;
 }
 
+std::optional<QString> Networks::displayName(qint32 num) const {
+    const std::optional<QByteArray> name = m_table.name(num);
+    if (!name) return std::nullopt;
+    return DisplayText(*name);
+}
+
 QString Networks::networkNameText(qint32 num, const QString& unknown) const {
     const std::optional<QByteArray> name = m_table.name(num);
     return name ? DisplayText(*name) : unknown;

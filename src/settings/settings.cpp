@@ -55,6 +55,7 @@ std::vector<SettingDef> makeDefinitions() {
         flag("onlygoodusersinlist", "onlygoodusersinlist", true),
         flag("usemsgtimestamp", "usemsgtimestamp", true),
         flag("sended2k", "sended2k", true),
+        {"autocommit", "", "", SettingKind::Flag, false, false},  // mirrors the core's auto_commit
         cfg("graphupdateint", "graphupdateint", SettingKind::Integer, 10),
         cfg("mindlgraph", "mindlgraph", SettingKind::Integer, 100),
         cfg("minulgraph", "minulgraph", SettingKind::Integer, 25),
