@@ -1,7 +1,7 @@
 #include "servers/networks.h"
 
 #include "core_link/link_hooks.h"
-#include "foundation/text/raw_text.h"
+#include "downloads/file_texts.h"
 #include "foundation/wire/wire_codec.h"
 #include "program/services.h"
 #include "protocol/commands.h"
