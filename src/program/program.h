@@ -22,7 +22,10 @@
 namespace torvane {
 
 class Clock;
+class ConsoleCommands;
+class CoreOptions;
 class Desktop;
+class Lifecycle;
 class Prompter;
 class Statistics;
 class Uploads;
@@ -40,10 +43,12 @@ public:
     LinkHooks hooks;
     ShellState shell;
     ReportLists lists;
-
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
     Services& services() { return *m_services; }
+    ConsoleCommands& consoleCommands() { return *m_consoleCommands; }
+    CoreOptions& coreOptions() { return *m_coreOptions; }
+    Lifecycle& lifecycle() { return *m_lifecycle; }
     const QString& programDir() const { return m_programDir; }
 
 private:
@@ -51,14 +56,17 @@ private:
     std::unique_ptr<CoreConnection> m_connection;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<ConsoleCommands> m_consoleCommands;
+    std::unique_ptr<CoreOptions> m_coreOptions;
+    std::unique_ptr<Lifecycle> m_lifecycle;
 
 public:
     // The subsystems, declared last so they go before the services they were built with.
+    std::unique_ptr<Networks> networks;
     std::unique_ptr<Downloads> downloads;
     std::unique_ptr<Clients> clients;
     std::unique_ptr<Uploads> uploads;
     std::unique_ptr<Statistics> statistics;
-    std::unique_ptr<Networks> networks;
 };
 
 }  // namespace torvane

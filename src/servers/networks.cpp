@@ -36,7 +36,6 @@ const std::vector<NetworkBoxes>& boxesByNetwork() {
 Networks::Networks(Services& services, QObject* parent) : QObject(parent), m_services(services) {
     services.dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
     services.hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
-    services.hooks.onDisconnected(DisconnectStep::NetworkBoxes, [this] { resetBoxes(); });
 }
 
 const QStringList& Networks::networkBoxes() {
@@ -63,16 +62,9 @@ void Networks::onNetworkInfo(QByteArrayView body) {
     network.name = in.string();
     for (const NetworkBoxes& entry : boxesByNetwork()) {
         if (network.name != entry.name) continue;
-        for (const QString& box : entry.boxes) m_services.settings.set(enabledSetting(box), true);
+        for (const QString& box : entry.boxes) m_services.settings.setEnabled(box, true);
     }
     if (m_table.add(network)) emit networkAdded(network.num);
-}
-
-void Networks::resetBoxes() {
-    for (const QString& box : networkBoxes()) {
-        m_services.settings.set(box, false);
-        m_services.settings.set(enabledSetting(box), false);
-    }
 }
 
 }  // namespace torvane

@@ -4,7 +4,8 @@
 // other subsystems a network's name by number.
 //
 // The boxes are settings: "edonkey" ... "overnet_keywords" hold the ticks (set from the
-// core's options), "<box>.enabled" whether the box can be used.
+// core's options); Settings::isEnabled tells whether a box can be used. Unticking and
+// disabling them all on disconnect belongs to the core options.
 
 #include "servers/network_table.h"
 
@@ -33,7 +34,6 @@ public:
     // The nine check boxes of "Supported Networks:", and the setting of each box's
     // enabled state.
     static const QStringList& networkBoxes();
-    static QString enabledSetting(const QString& box) { return box + QStringLiteral(".enabled"); }
 
     void onNetworkInfo(QByteArrayView body);
 
@@ -41,7 +41,6 @@ signals:
     void networkAdded(qint32 num);
 
 private:
-    void resetBoxes();
 
     Services& m_services;
     NetworkTable m_table;

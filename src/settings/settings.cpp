@@ -17,10 +17,8 @@ SettingDef size(const char* key, int def) {
 SettingDef stat(const char* key) {
     return {key, "stats", key, SettingKind::Counter, qint64(0), qint64(0)};
 }
-// A network check box's tick and its enabled state: not kept in config.ini.
-SettingDef boxTick(const char* name) { return {name, "", "", SettingKind::Flag, false, false}; }
-SettingDef boxEnabled(const char* name, bool enabled) {
-    return {QString::fromLatin1(name) + QStringLiteral(".enabled"), "", "", SettingKind::Flag, enabled, enabled};
+SettingDef local(const char* name, SettingKind kind, QVariant initial, bool enabled = true) {
+    return {name, {}, {}, kind, initial, initial, enabled};
 }
 QColor bgr(int v) { return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff); }
 
@@ -73,19 +71,28 @@ std::vector<SettingDef> makeDefinitions() {
         size("lastprivmsgpanelheight", 170),
         // "Supported Networks:" boxes: ticks come from the core's options, the enabled
         // states from the networks it reports; neither is kept in config.ini.
-        boxTick("edonkey"), boxEnabled("edonkey", false),
-        boxTick("eovernet"), boxEnabled("eovernet", true),
-        boxTick("overnet_keywords"), boxEnabled("overnet_keywords", false),
-        boxTick("eopennap"), boxEnabled("eopennap", false),
-        boxTick("esoulseek"), boxEnabled("esoulseek", false),
-        boxTick("egnutella"), boxEnabled("egnutella", false),
-        boxTick("edc"), boxEnabled("edc", false),
-        boxTick("ebittorrent"), boxEnabled("ebittorrent", true),
-        boxTick("efasttrack"), boxEnabled("efasttrack", true),
         stat("alldlcounter"),
         stat("allulcounter"),
         stat("olddlcounter"),
         stat("oldulcounter"),
+        // "Basic core" page: filled from the core's options, sent back with "Send settings
+        // to core.", never stored in config.ini.
+        local("curclientname", SettingKind::Text, QStringLiteral("??")),
+        local("curip", SettingKind::Text, QStringLiteral("??")),
+        local("maxcon", SettingKind::Integer, 0),
+        local("maxupload", SettingKind::Integer, 0),
+        local("autocommit", SettingKind::Flag, false),
+        // The network boxes: disabled until the core reports the network, except the
+        // three that start enabled on the form.
+        local("edonkey", SettingKind::Flag, false, false),
+        local("eovernet", SettingKind::Flag, false, true),
+        local("overnet_keywords", SettingKind::Flag, false, false),
+        local("eopennap", SettingKind::Flag, false, false),
+        local("esoulseek", SettingKind::Flag, false, false),
+        local("egnutella", SettingKind::Flag, false, false),
+        local("edc", SettingKind::Flag, false, false),
+        local("ebittorrent", SettingKind::Flag, false, true),
+        local("efasttrack", SettingKind::Flag, false, true),
     };
 }
 
@@ -108,7 +115,20 @@ const SettingDef* Settings::definition(const QString& name) {
 Settings::Settings(QObject* parent) : QObject(parent) { resetToInitial(); }
 
 void Settings::resetToInitial() {
-    for (const auto& d : definitions()) m_values.insert(d.name, d.initialValue);
+    m_disabled.clear();
+    for (const auto& d : definitions()) {
+        m_values.insert(d.name, d.initialValue);
+        if (!d.initiallyEnabled) m_disabled.insert(d.name);
+    }
+}
+
+void Settings::touch(const QString& name) { emit changed(name); }
+
+void Settings::setEnabled(const QString& name, bool on) {
+    if (isEnabled(name) == on) return;
+    if (on) m_disabled.remove(name);
+    else m_disabled.insert(name);
+    emit enabledChanged(name);
 }
 
 QVariant Settings::value(const QString& name) const {

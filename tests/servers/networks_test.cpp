@@ -30,11 +30,11 @@ struct Fixture {
     Networks& networks = *program.networks;
     Settings& settings = program.settings;
 
-    bool enabled(const char* box) const { return settings.flag(Networks::enabledSetting(box)); }
+    bool enabled(const char* box) const { return settings.isEnabled(box); }
     QStringList enabledBoxes() const {
         QStringList out;
         for (const QString& box : Networks::networkBoxes())
-            if (settings.flag(Networks::enabledSetting(box))) out << box;
+            if (settings.isEnabled(box)) out << box;
         return out;
     }
 };
