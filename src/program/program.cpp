@@ -4,6 +4,7 @@
 #include "core_link/core_options.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
+#include "servers/network_icons.h"
 #include "supervisor/statistics.h"
 #include "uploads/uploads.h"
 #include "program/lifecycle.h"
@@ -25,6 +26,8 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     downloads->useNetworks(*networks);
     uploads = std::make_unique<Uploads>(*m_services);
     statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
+    downloads->networkName = [this](qint32 num) { return networks->displayName(num); };
+    downloads->networkIcon = NetworkIconFor;
     m_consoleCommands = std::make_unique<ConsoleCommands>(*m_services);
     m_coreOptions = std::make_unique<CoreOptions>(*m_services);
     m_lifecycle = std::make_unique<Lifecycle>(*this);

@@ -1,7 +1,7 @@
 #include "servers/networks.h"
 
 #include "core_link/link_hooks.h"
-#include "foundation/text/raw_text.h"
+#include "downloads/file_texts.h"
 #include "foundation/wire/wire_codec.h"
 #include "program/services.h"
 #include "protocol/commands.h"
@@ -42,6 +42,12 @@ const QStringList& Networks::networkBoxes() {
     static const QStringList boxes{"edonkey",    "eopennap",  "edc",      "egnutella",       "efasttrack",
                                    "ebittorrent", "esoulseek", "eovernet", "overnet_keywords"};
     return boxes;
+}
+
+std::optional<QString> Networks::displayName(qint32 num) const {
+    const std::optional<QByteArray> name = m_table.name(num);
+    if (!name) return std::nullopt;
+    return DisplayText(*name);
 }
 
 QString Networks::networkNameText(qint32 num, const QString& unknown) const {

@@ -26,6 +26,8 @@ public:
     const NetworkTable& table() const { return m_table; }
     // The core's name of network `num`; none for a number never told.
     std::optional<QByteArray> networkName(qint32 num) const { return m_table.name(num); }
+    // The same as the screen shows it; none for a number never told.
+    std::optional<QString> displayName(qint32 num) const;
     // The same for a cell: `unknown` when the number was never told.
     QString networkNameText(qint32 num, const QString& unknown = {}) const;
 

@@ -54,6 +54,10 @@ TEST(Networks, DecoderKeepsTheFirstNameOfANumber) {
     EXPECT_EQ(f.networks.networkName(2), std::nullopt);
     EXPECT_EQ(f.networks.networkNameText(2, "?"), QStringLiteral("?"));
     EXPECT_EQ(f.networks.table().entries()[1].num, 7);  // order of first telling
+    // The download list asks the table for its Network cells.
+    ASSERT_TRUE(f.program.downloads->networkName);
+    EXPECT_EQ(f.program.downloads->networkName(7), QStringLiteral("BitTorrent"));
+    EXPECT_EQ(f.program.downloads->networkName(2), std::nullopt);
 }
 
 TEST(Networks, NamesAreKeptAsBytesAndShownAsText) {
