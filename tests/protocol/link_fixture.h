@@ -29,6 +29,7 @@ protected:
         program->settings.set("host", "127.0.0.1");
         program->settings.set("port", QString::number(core.port()));
         program->settings.set("pass", "secret");
+        program->console.clear();  // the console's own greeting lines are not the link's
     }
 
     CoreConnection& link() { return program->connection(); }
