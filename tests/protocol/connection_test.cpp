@@ -6,6 +6,7 @@
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 using namespace torvane;
@@ -363,4 +364,25 @@ TEST_F(LinkTest, ProtocolLogShowsDirectionOpcodeAndLengthButNoPayload) {
     EXPECT_EQ(lines, (QStringList{"received opcode 0 length 14", "sent opcode 0 length 6", "sent opcode 5 length 10",
                                   "received opcode 19 length 9"}));
     for (const QString& l : lines) EXPECT_FALSE(l.contains("secret"));
+}
+
+TEST_F(LinkTest, ANestedEventLoopInADecoderCutsNothing) {
+    QList<quint16> order;
+    bool busyInside = false;
+    program->dispatcher.add(200, [&](QByteArrayView) {
+        order.append(200);
+        busyInside = link().receiveBusy();
+        // A message box would run its own event loop here while more packets come in.
+        const qint32 before = link().receiver().receivedBytes();
+        core.send(201);
+        waitUntil([&] { return link().receiver().receivedBytes() > before; });
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // zero timers get their turn
+        order.append(0);  // the decoder ends
+    });
+    program->dispatcher.add(201, [&](QByteArrayView) { order.append(201); });
+    ASSERT_TRUE(handshake());
+    core.send(200);
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (QList<quint16>{200, 0, 201}));
+    EXPECT_TRUE(busyInside);
 }
