@@ -8,7 +8,7 @@
 #include "protocol/commands.h"
 #include "settings/settings.h"
 
-Q_LOGGING_CATEGORY(lcProtocol, "torvane.protocol", QtWarningMsg)
+#include <algorithm>
 
 namespace torvane {
 
@@ -28,20 +28,36 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_connectTimeout.setSingleShot(true);
     m_connectTimeout.setInterval(ConnectTimeoutMs);
     connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
-        if (m_socket.state() != QAbstractSocket::ConnectedState) failAttempt(tr("Connection timed out."));
+        if (isConnecting()) failAttempt(tr("Connection timed out."));
     });
     m_pumpTimer.setSingleShot(true);
     connect(&m_pumpTimer, &QTimer::timeout, this, &CoreConnection::pump);
 
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.setReadBufferSize(ReadAheadBytes);
     connect(&m_socket, &QTcpSocket::connected, this, &CoreConnection::onSocketConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &CoreConnection::onSocketError);
     connect(&m_socket, &QTcpSocket::disconnected, this, &CoreConnection::onSocketDisconnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &CoreConnection::onReadyRead);
 
+    // Our own steps of the connected and disconnected handling, in their places among
+    // the subsystems' steps.
+    m_hooks.onConnected(ConnectStep::ReceiveState, [this] { m_receiver.reset(); });
+    m_hooks.onConnected(ConnectStep::Times, [this] {
+        lastReconnectAllTime = m_clock.now();
+        nextServerCleanupTime = double(m_clock.now()) + 1800;
+    });
+    m_hooks.onConnected(ConnectStep::SendSettingsButton, [this] { m_shell.setSendSettingsEnabled(true); });
+    m_hooks.onDisconnected(DisconnectStep::ReceiveState, [this] { m_receiver.reset(); });
+    m_hooks.onDisconnected(DisconnectStep::SendSettingsButton, [this] { m_shell.setSendSettingsEnabled(false); });
+
     m_dispatcher.add(opcode::CoreProtocol, [this](QByteArrayView body) { decodeCoreProtocol(body); });
     m_dispatcher.add(opcode::Unnamed3, [](QByteArrayView) {});
     m_dispatcher.add(opcode::BadPassword, [this](QByteArrayView) { decodeBadPassword(); });
+
+    // Without a password in use there is none to keep.
+    connect(&m_settings, &Settings::changed, this, [this](const QString& name) {
+        if (name == QLatin1String("usepw") && !m_settings.flag("usepw")) m_settings.set("pass", QString());
+    });
 }
 
 CoreConnection::~CoreConnection() {
@@ -59,7 +75,7 @@ bool CoreConnection::isConnecting() const {
 
 void CoreConnection::sendToCore(quint16 opcode, QByteArrayView payload) {
     if (!isConnected()) return;
-    qCDebug(lcProtocol) << "send opcode" << opcode << "length" << payload.size() + 2;
+    qCDebug(lcProtocol) << "sent opcode" << opcode << "length" << payload.size() + 2;
     m_socket.write(FramePacket(opcode, payload));
 }
 
@@ -82,6 +98,7 @@ void CoreConnection::connectToCore() {
     }
     m_closing = false;
     m_connectTimeout.start();
+    // Asynchronous: the window keeps painting while the attempt runs.
     m_socket.connectToHost(m_settings.text("host"), quint16(port));
 }
 
@@ -103,6 +120,21 @@ void CoreConnection::onSocketError(QAbstractSocket::SocketError error) {
 
 void CoreConnection::onSocketDisconnected() {
     if (m_closing || !m_sessionUp) return;
+    // A core often says its last word and hangs up at once (a refused password): hand
+    // on every complete packet before the disconnect handling empties the buffer.
+    if (!m_busy) {
+        m_busy = true;
+        const Stop stop = cut(true);
+        m_busy = false;
+        if (!m_sessionUp) return;  // a decoder closed it already
+        if (stop == Stop::BadFirstPacket || stop == Stop::BrokenLength) {
+            const qint32 length = m_receiver.lastLength();
+            closeConnection();
+            if (stop == Stop::BadFirstPacket) reportBadFirstPacket();
+            else reportBrokenLength(length);
+            return;
+        }
+    }
     closeConnection();
 }
 
@@ -128,20 +160,16 @@ void CoreConnection::closeConnection() {
 
 void CoreConnection::handleConnected() {
     m_sessionUp = true;
-    m_receiver.reset();
     m_hooks.runConnected();
-    lastReconnectAllTime = m_clock.now();
-    nextServerCleanupTime = double(m_clock.now()) + 1800;
-    m_shell.setSendSettingsEnabled(true);
     m_console.addLine(tr("Connected with core."));
     m_shell.setStatusText(tr("Connected with core."));
     emit connectedToCore();
+    // The greeting may have come with the connection itself.
+    onReadyRead();
 }
 
 void CoreConnection::handleDisconnected() {
     m_sessionUp = false;
-    m_receiver.reset();
-    m_shell.setSendSettingsEnabled(false);
     m_hooks.runDisconnected();
     m_console.addLine(tr("Disconnected from core."));
     m_shell.setStatusText(tr("Disconnected from core."));
@@ -160,45 +188,72 @@ void CoreConnection::reconnectTick() {
 // ---- receiving ---------------------------------------------------------------------------
 
 void CoreConnection::onReadyRead() {
-    const QByteArray bytes = m_socket.readAll();
-    if (bytes.isEmpty()) return;
+    if (!m_sessionUp) return;
+    pullFromSocket();
+    if (m_receiver.buffered() >= 6) schedulePump();
+}
+
+bool CoreConnection::pullFromSocket() {
+    const qint64 room = std::max<qint64>(ReadAheadBytes, m_receiver.frontPacketSize()) - m_receiver.buffered();
+    const qint64 take = std::min(room, m_socket.bytesAvailable());
+    if (take <= 0) return false;
+    const QByteArray bytes = m_socket.read(take);
+    if (bytes.isEmpty()) return false;
     m_receiver.append(bytes);
-    schedulePump();
+    return true;
 }
 
 void CoreConnection::schedulePump() {
-    if (m_pumpTimer.isActive()) return;
-    // With "lower CPU" only one packet per timer tick is handled.
+    if (m_pumpTimer.isActive() || m_busy) return;
+    // With "lower CPU" one packet is handled per 1 ms tick; otherwise the next event
+    // loop turn goes on at once.
     m_pumpTimer.start(m_settings.flag("lowercpuondlqueue") ? 1 : 0);
 }
 
-void CoreConnection::pump() {
-    if (m_busy || !isConnected()) return;
-    m_busy = true;
-    const bool onePerTick = m_settings.flag("lowercpuondlqueue");
+CoreConnection::Stop CoreConnection::cut(bool draining) {
+    const bool onePerTick = !draining && m_settings.flag("lowercpuondlqueue");
     const qint64 sliceEnd = m_clock.monotonicMs() + DispatchSliceMs;
-    bool more = false;
-    while (isConnected()) {
-        const Receiver::Step step = m_receiver.next(m_dispatcher);
-        if (step == Receiver::Step::NeedMore) break;
-        if (step == Receiver::Step::BadFirstPacket) {
-            closeConnection();
-            reportBadFirstPacket();
+    for (;;) {
+        // A decoder, or whatever ran inside one, may have closed the connection.
+        if (!m_sessionUp || (!draining && !isConnected())) return Stop::Closed;
+        switch (m_receiver.next(m_dispatcher)) {
+        case Receiver::Step::NeedMore:
+            if (pullFromSocket()) continue;
+            return Stop::Drained;
+        case Receiver::Step::BadFirstPacket:
+            return Stop::BadFirstPacket;
+        case Receiver::Step::BrokenLength:
+            return Stop::BrokenLength;
+        case Receiver::Step::Dispatched:
             break;
         }
-        if (step == Receiver::Step::BrokenLength) {
-            const qint32 length = m_receiver.lastLength();
-            closeConnection();
-            m_console.addLine(tr("Broken packet from core (length field %1): connection closed.").arg(length));
-            break;
-        }
-        if (onePerTick || m_clock.monotonicMs() >= sliceEnd) {
-            more = m_receiver.buffered() >= 6;
-            break;
-        }
+        if (!draining && (onePerTick || m_clock.monotonicMs() >= sliceEnd)) return Stop::SliceOver;
     }
+}
+
+void CoreConnection::pump() {
+    if (m_busy || !isConnected() || !m_sessionUp) return;
+    m_busy = true;
+    const Stop stop = cut(false);
     m_busy = false;
-    if (more && isConnected()) schedulePump();
+    switch (stop) {
+    case Stop::BadFirstPacket:
+        closeConnection();
+        reportBadFirstPacket();
+        break;
+    case Stop::BrokenLength: {
+        const qint32 length = m_receiver.lastLength();
+        closeConnection();
+        reportBrokenLength(length);
+        break;
+    }
+    case Stop::SliceOver:
+        if (m_receiver.buffered() >= 6 || m_socket.bytesAvailable() > 0) schedulePump();
+        break;
+    case Stop::Drained:
+    case Stop::Closed:
+        break;
+    }
 }
 
 void CoreConnection::reportBadFirstPacket() {
@@ -207,9 +262,14 @@ void CoreConnection::reportBadFirstPacket() {
     m_settings.set("enableconsole", true);
 }
 
+void CoreConnection::reportBrokenLength(qint32 length) {
+    m_console.addLine(tr("Broken packet from core (length field %1): connection closed.").arg(length));
+}
+
 // ---- handshake ---------------------------------------------------------------------------
 
 void CoreConnection::decodeCoreProtocol(QByteArrayView body) {
+    // Current cores add the highest opcodes they send and read; only the version counts.
     WireReader in(body, 2);
     const qint32 version = in.int32();
     if (version < 10) {

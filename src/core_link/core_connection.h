@@ -5,14 +5,12 @@
 #include "core_link/link_hooks.h"
 #include "protocol/core_sender.h"
 #include "protocol/dispatcher.h"
+#include "protocol/protocol_log.h"
 #include "protocol/receiver.h"
 
-#include <QLoggingCategory>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcProtocol)
 
 namespace torvane {
 
@@ -28,7 +26,13 @@ class CoreConnection : public QObject, public CoreSender {
 public:
     static constexpr int ReconnectIntervalMs = 3000;
     static constexpr int ConnectTimeoutMs = 10000;
+    // Packets are dispatched for this long, then the event loop gets its turn and the
+    // pump goes on in the next one: the window keeps painting during long bursts.
     static constexpr int DispatchSliceMs = 8;
+    // Bytes read ahead of the packet being assembled. The rest waits in the socket, and
+    // beyond its own buffer of the same size in the kernel, so a core that sends faster
+    // than we dispatch is slowed down instead of filling memory.
+    static constexpr qint64 ReadAheadBytes = 4 * 1024 * 1024;
 
     CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Settings& settings, Console& console,
                    ShellState& shell, Prompter& prompter, Clock& clock, QObject* parent = nullptr);
@@ -40,6 +44,8 @@ public:
     void connectToCore();
     // File menu "Disconnect from core": the disconnect handling runs even when not connected.
     void disconnectFromCore();
+    // The reconnect timer's handler.
+    void reconnectTick();
 
     // CoreSender
     bool isConnected() const override;
@@ -47,9 +53,14 @@ public:
 
     bool isConnecting() const;
     bool shuttingDown() const { return m_shuttingDown; }
-    void setShuttingDown() { m_shuttingDown = true; m_reconnect.stop(); }
+    void setShuttingDown() { m_shuttingDown = true; }
     int protocolInUse() const { return m_protocolInUse; }
     bool reconnectArmed() const { return m_reconnect.isActive(); }
+    int reconnectInterval() const { return m_reconnect.interval(); }
+    void setReconnectInterval(int ms) { m_reconnect.setInterval(ms); }
+    int connectTimeout() const { return m_connectTimeout.interval(); }
+    void setConnectTimeout(int ms) { m_connectTimeout.setInterval(ms); }
+    bool receiveBusy() const { return m_busy; }  // ReceiveBusy
     const Receiver& receiver() const { return m_receiver; }
     qint64 lastReconnectAllTime = 0;
     double nextServerCleanupTime = 0;
@@ -60,20 +71,24 @@ signals:
     void handshakeDone(int protocolVersion);
 
 private:
+    enum class Stop { Drained, BadFirstPacket, BrokenLength, Closed, SliceOver };
+
     void onSocketConnected();
     void onSocketError(QAbstractSocket::SocketError error);
     void onSocketDisconnected();
     void onReadyRead();
+    bool pullFromSocket();
     void pump();
+    Stop cut(bool draining);
     void schedulePump();
     void failAttempt(const QString& errorText);
     void closeConnection();  // closes and runs the disconnected handling
     void handleConnected();
     void handleDisconnected();
-    void reconnectTick();
     void decodeCoreProtocol(QByteArrayView body);
     void decodeBadPassword();
     void reportBadFirstPacket();
+    void reportBrokenLength(qint32 length);
 
     Dispatcher& m_dispatcher;
     LinkHooks& m_hooks;

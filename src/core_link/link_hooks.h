@@ -9,6 +9,7 @@
 namespace torvane {
 
 enum class ConnectStep {
+    ReceiveState = 1,      // empty receive buffer, byte count 0, first packet expected
     LookupThread = 2,      // start the country look-up thread
     RateHistory = 3,       // reset the rate graph samples
     ServerScratch = 4,     // create an empty serverlist.tmp
@@ -20,6 +21,7 @@ enum class ConnectStep {
 
 enum class DisconnectStep {
     LookupThread = 1,       // stop and join the look-up thread
+    ReceiveState = 2,       // empty receive buffer, byte count 0, first packet expected
     SendSettingsButton = 3,
     FriendsAndChat = 4,     // friends list, friend's file list, chat tabs
     NetworksAndServers = 5, // empty the network and server tables

@@ -5,6 +5,8 @@
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
 #include "program/lifecycle.h"
+#include "supervisor/statistics.h"
+#include "uploads/uploads.h"
 
 namespace torvane {
 
@@ -19,6 +21,11 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_consoleCommands = std::make_unique<ConsoleCommands>(*m_services);
     m_coreOptions = std::make_unique<CoreOptions>(*m_services);
     m_lifecycle = std::make_unique<Lifecycle>(*this);
+    downloads = std::make_unique<Downloads>(*m_services);
+    clients = std::make_unique<Clients>(*m_services, downloads->files());
+    downloads->setClientTable(&clients->table());
+    uploads = std::make_unique<Uploads>(*m_services);
+    statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
 }
 
 Program::~Program() = default;

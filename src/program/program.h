@@ -3,7 +3,9 @@
 // the order their connect and disconnect steps need. The main window binds to it; tests
 // build it headless and drive it through a simulated core.
 
+#include "clients/clients.h"
 #include "core_link/core_connection.h"
+#include "downloads/downloads.h"
 #include "core_link/link_hooks.h"
 #include "core_link/shell_state.h"
 #include "foundation/console.h"
@@ -24,6 +26,8 @@ class CoreOptions;
 class Desktop;
 class Lifecycle;
 class Prompter;
+class Statistics;
+class Uploads;
 
 class Program : public QObject {
     Q_OBJECT
@@ -38,7 +42,6 @@ public:
     LinkHooks hooks;
     ShellState shell;
     ReportLists lists;
-
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
     Services& services() { return *m_services; }
@@ -55,6 +58,13 @@ private:
     std::unique_ptr<ConsoleCommands> m_consoleCommands;
     std::unique_ptr<CoreOptions> m_coreOptions;
     std::unique_ptr<Lifecycle> m_lifecycle;
+
+public:
+    // The subsystems, declared last so they go before the services they were built with.
+    std::unique_ptr<Downloads> downloads;
+    std::unique_ptr<Clients> clients;
+    std::unique_ptr<Uploads> uploads;
+    std::unique_ptr<Statistics> statistics;
 };
 
 }  // namespace torvane

@@ -49,7 +49,7 @@ ReportLists::ReportLists(QObject* parent) : QObject(parent) {
         for (const ListColumn& c : def.columns) columns.append({c.caption, c.width});
         auto* list = new ReportList(def.name, columns, this);
         list->setSortStyle(def.style);
-        for (int i = 0; i < def.columns.size(); ++i) list->setColumnComparator(i, comparatorFor(def.columns[i].sort));
+        for (int i = 0; i < def.columns.size(); ++i) list->setColumnOrder(i, cellOrderFor(def.columns[i].sort));
         m_lists.insert(def.name, list);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "foundation/wire/wire_codec.h"
 
-#include <exception>
 
 namespace torvane {
 
@@ -21,7 +20,7 @@ bool Dispatcher::dispatch(QByteArrayView body) const {
     try {
         m_decoders[opcode](body);
         return true;
-    } catch (const std::exception&) {
+    } catch (...) {
         return false;  // a malformed body costs only its own packet
     }
 }

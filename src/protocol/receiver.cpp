@@ -1,10 +1,15 @@
 #include "protocol/receiver.h"
 
 #include "foundation/wire/wire_codec.h"
+#include "protocol/protocol_log.h"
 
 #include <cmath>
 
 namespace torvane {
+
+namespace {
+qint32 lengthField(const char* front) { return qint32(quint32(DecodeInt(QByteArrayView(front, 4)))); }
+}  // namespace
 
 void Receiver::reset() {
     m_buffer.clear();
@@ -14,7 +19,8 @@ void Receiver::reset() {
 }
 
 void Receiver::append(QByteArrayView bytes) {
-    m_receivedBytes += qint32(bytes.size());
+    // A 32-bit counter, as shown in the diagnostic line; it wraps on very long sessions.
+    m_receivedBytes = qint32(quint32(m_receivedBytes) + quint32(bytes.size()));
     // Drop what was already cut before growing, so a long burst never keeps it all.
     if (m_head > 0 && m_head >= m_buffer.size() / 2) {
         m_buffer.remove(0, m_head);
@@ -23,14 +29,25 @@ void Receiver::append(QByteArrayView bytes) {
     m_buffer.append(bytes.data(), bytes.size());
 }
 
+qsizetype Receiver::frontPacketSize() const {
+    if (buffered() < 4) return 0;
+    const qint32 length = lengthField(m_buffer.constData() + m_head);
+    if (length < 2 || length > MaxPacketLength) return 0;
+    return qsizetype(length) + 4;
+}
+
+int Receiver::spinnerIndex() const { return int(std::nearbyint(m_activityPhase)); }
+
 Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
     if (buffered() < 6) return Step::NeedMore;
 
+    // Ties go to the even integer (the default rounding mode), so the reset comes on
+    // the 351st pass.
     m_activityPhase += 0.01f;
     if (std::nearbyint(m_activityPhase) > 3) m_activityPhase = 0;
 
     const char* front = m_buffer.constData() + m_head;
-    const auto length = qint32(quint32(DecodeInt(QByteArrayView(front, 4))));
+    const qint32 length = lengthField(front);
     m_lastLength = length;
 
     if (m_firstPacketPending) {
@@ -51,6 +68,7 @@ Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
         m_buffer.resize(0);
         m_head = 0;
     }
+    qCDebug(lcProtocol) << "received opcode" << quint16(DecodeInt(body.first(2))) << "length" << length;
     dispatcher.dispatch(body);
     return Step::Dispatched;
 }

@@ -53,6 +53,7 @@ std::vector<SettingDef> makeDefinitions() {
         flag("onlygoodusersinlist", "onlygoodusersinlist", true),
         flag("usemsgtimestamp", "usemsgtimestamp", true),
         flag("sended2k", "sended2k", true),
+        {"autocommit", "", "", SettingKind::Flag, false, false},  // mirrors the core's auto_commit
         cfg("graphupdateint", "graphupdateint", SettingKind::Integer, 10),
         cfg("mindlgraph", "mindlgraph", SettingKind::Integer, 100),
         cfg("minulgraph", "minulgraph", SettingKind::Integer, 25),
@@ -78,7 +79,6 @@ std::vector<SettingDef> makeDefinitions() {
         local("curip", SettingKind::Text, QStringLiteral("??")),
         local("maxcon", SettingKind::Integer, 0),
         local("maxupload", SettingKind::Integer, 0),
-        local("autocommit", SettingKind::Flag, false),
         // The network boxes: disabled until the core reports the network, except the
         // three that start enabled on the form.
         local("edonkey", SettingKind::Flag, false, false),

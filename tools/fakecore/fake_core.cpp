@@ -2,47 +2,60 @@
 
 #include "foundation/wire/wire_codec.h"
 
+#include <QFile>
+
 namespace fakecore {
 
 using torvane::DecodeInt;
 using torvane::FramePacket;
 using torvane::WireWriter;
 
+QByteArray coreProtocolShort(qint32 version) { return FramePacket(0, WireWriter().int32(version).bytes()); }
+
+QByteArray coreProtocolLong(qint32 version, qint32 maxSent, qint32 maxRead) {
+    return FramePacket(0, WireWriter().int32(version).int32(maxSent).int32(maxRead).bytes());
+}
+
 FakeCore::FakeCore(QObject* parent) : QObject(parent) {
     setGreetingVersion(41);
     connect(&m_server, &QTcpServer::newConnection, this, &FakeCore::onNewConnection);
 }
 
-bool FakeCore::listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+bool FakeCore::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
 
 void FakeCore::setGreetingVersion(qint32 version) {
-    WireWriter w;
-    w.int32(version);
-    if (version >= 26) w.int32(59).int32(68);  // highest opcodes sent and read, as current cores do
-    m_greeting = FramePacket(0, w.bytes());
+    m_greeting = version >= 26 ? coreProtocolLong(version) : coreProtocolShort(version);
 }
 
 void FakeCore::onNewConnection() {
     while (QTcpSocket* s = m_server.nextPendingConnection()) {
-        if (m_client) m_client->deleteLater();
+        // One program at a time: a new connection replaces the old one.
+        if (m_client) {
+            m_client->disconnect(this);
+            m_client->abort();
+            m_client->deleteLater();
+        }
         m_client = s;
         ++m_connections;
         m_inbox.clear();
-        connect(s, &QTcpSocket::readyRead, this, &FakeCore::onReadyRead);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadyRead(s); });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             if (s == m_client) emit clientDisconnected();
         });
-        if (!m_greeting.isEmpty()) s->write(m_greeting);
+        if (!m_greeting.isEmpty()) sendRaw(m_greeting);
         emit clientConnected();
+        advanceScenario();
     }
 }
 
-void FakeCore::onReadyRead() {
-    const QByteArray bytes = m_client->readAll();
+void FakeCore::onReadyRead(QTcpSocket* socket) {
+    if (socket != m_client) return;
+    const QByteArray bytes = socket->readAll();
     m_bytes += bytes;
     m_inbox += bytes;
     while (m_inbox.size() >= 6) {
         const qint64 length = qint32(quint32(DecodeInt(QByteArrayView(m_inbox).first(4))));
+        // A broken frame from the program stays in receivedBytes() for the test to see.
         if (length < 2 || m_inbox.size() < 4 + length) break;
         Packet p;
         p.opcode = quint16(DecodeInt(QByteArrayView(m_inbox).sliced(4, 2)));
@@ -51,6 +64,7 @@ void FakeCore::onReadyRead() {
         m_received.append(p);
         emit packetReceived(p);
     }
+    advanceScenario();
 }
 
 QList<Packet> FakeCore::receivedWith(quint16 opcode) const {
@@ -60,7 +74,20 @@ QList<Packet> FakeCore::receivedWith(quint16 opcode) const {
     return out;
 }
 
+QList<quint16> FakeCore::receivedOpcodes() const {
+    QList<quint16> out;
+    for (const auto& p : m_received) out.append(p.opcode);
+    return out;
+}
+
 void FakeCore::send(quint16 opcode, const QByteArray& payload) { sendRaw(FramePacket(opcode, payload)); }
+
+bool FakeCore::sendFields(quint16 opcode, const QString& fields) {
+    const auto payload = parseFields(fields, &m_error);
+    if (!payload) return false;
+    send(opcode, *payload);
+    return true;
+}
 
 void FakeCore::sendRaw(const QByteArray& bytes) {
     if (!m_client) return;
@@ -70,6 +97,59 @@ void FakeCore::sendRaw(const QByteArray& bytes) {
 
 void FakeCore::closeClient() {
     if (m_client) m_client->disconnectFromHost();
+}
+
+bool FakeCore::playScenario(const QString& text) {
+    ParseResult parsed = parseScenario(text);
+    if (!parsed.ok()) {
+        m_error = parsed.error;
+        return false;
+    }
+    m_error.clear();
+    m_scenario = parsed.steps;
+    m_scenarioPos = 0;
+    m_waitCursor = m_received.size();
+    advanceScenario();
+    return true;
+}
+
+bool FakeCore::playScenarioFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return playScenario(QString::fromUtf8(file.readAll()));
+}
+
+void FakeCore::advanceScenario() {
+    if (m_advancing || !scenarioRunning() || !hasClient()) return;
+    m_advancing = true;
+    while (scenarioRunning() && hasClient()) {
+        const ScenarioStep& step = m_scenario[m_scenarioPos];
+        if (step.kind == ScenarioStep::WaitFor) {
+            qsizetype found = -1;
+            for (qsizetype i = m_waitCursor; i < m_received.size() && found < 0; ++i)
+                if (m_received[i].opcode == step.opcode) found = i;
+            if (found < 0) break;  // goes on when the packet comes
+            m_waitCursor = found + 1;
+        } else if (step.kind == ScenarioStep::Send) {
+            send(step.opcode, step.bytes);
+        } else if (step.kind == ScenarioStep::Raw) {
+            sendRaw(step.bytes);
+        } else if (step.kind == ScenarioStep::Close) {
+            ++m_scenarioPos;
+            closeClient();
+            continue;
+        }
+        ++m_scenarioPos;
+    }
+    m_advancing = false;
+    if (!scenarioRunning() && !m_scenario.isEmpty()) {
+        m_scenario.clear();
+        m_scenarioPos = 0;
+        emit scenarioFinished();
+    }
 }
 
 }  // namespace fakecore

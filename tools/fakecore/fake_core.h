@@ -1,7 +1,9 @@
 #pragma once
-// A scriptable stand-in for the core's GUI port, listening on 127.0.0.1 on a port the
-// system picks. It greets each connection with a chosen first packet, records every
-// packet it receives and sends whatever a test asks for.
+// A scriptable stand-in for the core's GUI port, listening on 127.0.0.1 (port 0 lets the
+// system pick one). It greets each connection with a chosen first packet, records every
+// packet it receives, sends whatever it is asked to and plays scenarios (scenario.h).
+
+#include "fakecore/scenario.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,38 +19,57 @@ struct Packet {
     QByteArray payload;
 };
 
+// CoreProtocol as version 10/11 cores send it: one int32, length field 6.
+QByteArray coreProtocolShort(qint32 version);
+// CoreProtocol of current cores: version, highest opcode sent, highest read; length 14.
+QByteArray coreProtocolLong(qint32 version, qint32 maxSent = 59, qint32 maxRead = 68);
+
 class FakeCore : public QObject {
     Q_OBJECT
 public:
     explicit FakeCore(QObject* parent = nullptr);
 
-    bool listen();  // 127.0.0.1, ephemeral port
+    bool listen(quint16 port = 0);  // 127.0.0.1
     quint16 port() const { return m_server.serverPort(); }
 
-    // What a new connection receives first: CoreProtocol with this version (6-byte form
-    // for versions below 26, the three-int32 form of current cores otherwise), or raw bytes.
-    void setGreetingVersion(qint32 version);
-    void setGreetingRaw(const QByteArray& bytes) { m_greeting = bytes; }
+    // What a new connection receives first. The default is the long form of version 41.
+    void setGreetingVersion(qint32 version);  // short form below 26, long form from 26 on
+    void setGreetingShort(qint32 version) { m_greeting = coreProtocolShort(version); }
+    void setGreetingLong(qint32 version) { m_greeting = coreProtocolLong(version); }
+    void setGreetingRaw(const QByteArray& bytes) { m_greeting = bytes; }  // empty: say nothing
 
     void send(quint16 opcode, const QByteArray& payload = {});
+    // Fields in the scenario form, e.g. send(19, "s:\"hello\""); false when not understood.
+    bool sendFields(quint16 opcode, const QString& fields);
     void sendRaw(const QByteArray& bytes);
     void closeClient();
+
+    // Plays the steps now if a program is connected, else as soon as one connects (after
+    // the greeting). Returns false, and plays nothing, when the text has an error
+    // (lastError() says where). wait-for steps count packets from the scenario's start.
+    bool playScenario(const QString& text);
+    bool playScenarioFile(const QString& path);
+    bool scenarioRunning() const { return m_scenarioPos < m_scenario.size(); }
+    QString lastError() const { return m_error; }
 
     bool hasClient() const { return m_client && m_client->state() == QAbstractSocket::ConnectedState; }
     int connectionCount() const { return m_connections; }
     const QList<Packet>& received() const { return m_received; }
     QList<Packet> receivedWith(quint16 opcode) const;
-    const QByteArray& receivedBytes() const { return m_bytes; }
+    QList<quint16> receivedOpcodes() const;
+    const QByteArray& receivedBytes() const { return m_bytes; }  // everything, frames included
     void clearReceived() { m_received.clear(); m_bytes.clear(); }
 
 signals:
     void clientConnected();
     void packetReceived(const fakecore::Packet& packet);
     void clientDisconnected();
+    void scenarioFinished();
 
 private:
     void onNewConnection();
-    void onReadyRead();
+    void onReadyRead(QTcpSocket* socket);
+    void advanceScenario();
 
     QTcpServer m_server;
     QPointer<QTcpSocket> m_client;
@@ -57,6 +78,12 @@ private:
     QByteArray m_bytes;
     QList<Packet> m_received;
     int m_connections = 0;
+
+    QList<ScenarioStep> m_scenario;
+    qsizetype m_scenarioPos = 0;
+    qsizetype m_waitCursor = 0;  // first received packet a wait-for may still take
+    bool m_advancing = false;
+    QString m_error;
 };
 
 }  // namespace fakecore

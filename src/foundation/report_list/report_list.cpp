@@ -1,15 +1,23 @@
 #include "foundation/report_list/report_list.h"
 
+#include "foundation/report_list/sort_rules.h"
+
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
 
 namespace torvane {
 
+namespace {
+// Above this many separate runs, removeRowsIf drops the rows in one layout change rather
+// than one removal per run (each of which shifts every row below it).
+constexpr int MaxRemovalRuns = 16;
+}  // namespace
+
 ReportList::ReportList(const QString& name, const QList<Column>& columns, QObject* parent)
     : QAbstractTableModel(parent),
       m_columns(columns),
-      m_compare(columns.size()),
+      m_orders(columns.size()),
       m_flags(columns.size(), false),
       m_selection(this) {
     setObjectName(name);
@@ -20,105 +28,214 @@ void ReportList::setColumnWidth(int column, int width) {
     m_columns[column].width = width;
 }
 
+void ReportList::setColumnOrder(int column, CellOrder order) {
+    if (column < 0 || column >= int(m_orders.size())) return;
+    m_orders[column] = std::move(order);
+    if (column == m_sortColumn) {
+        m_inOrder = false;
+        for (Row& r : m_rows) markDirty(r);
+    }
+}
+
 void ReportList::setColumnComparator(int column, Comparator compare) {
-    if (column < 0 || column >= int(m_compare.size())) return;
-    m_compare[column] = std::move(compare);
+    if (!compare) return setColumnOrder(column, {});
+    CellOrder order;
+    order.key = [](const QString& text, const QCollator&) {
+        CellKey k;
+        k.text = text;
+        return k;
+    };
+    order.compare = [compare = std::move(compare)](const CellKey& a, const CellKey& b) {
+        return compare(a.text, b.text);
+    };
+    setColumnOrder(column, std::move(order));
 }
 
 bool ReportList::isSortable(int column) const {
-    return column >= 0 && column < int(m_compare.size()) && bool(m_compare[column]);
+    return column >= 0 && column < int(m_orders.size()) && bool(m_orders[column]);
 }
 
 // ---- rows --------------------------------------------------------------------------
 
-int ReportList::addRow(const QString& caption, const QStringList& cells) {
-    const int row = count();
-    beginInsertRows({}, row, row);
+ReportList::Row ReportList::makeRow(const QStringList& texts) {
     Row r;
     r.texts.reserve(m_columns.size());
-    r.texts << caption << cells;
-    while (r.texts.size() < m_columns.size()) r.texts << QString();
-    m_rows.push_back(std::move(r));
-    endInsertRows();
-    appendToIndex(row);
-    return row;
+    for (int c = 0; c < m_columns.size(); ++c) r.texts << texts.value(c);
+    if (m_freeSlots.empty()) {
+        r.slot = int(m_slotRow.size());
+        m_slotRow.push_back(-1);
+    } else {
+        r.slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    }
+    return r;
+}
+
+void ReportList::indexAdd(const QString& caption, int slot) { m_byCaption[caption].append(slot); }
+
+void ReportList::indexRemove(const QString& caption, int slot) {
+    auto it = m_byCaption.find(caption);
+    if (it == m_byCaption.end()) return;
+    auto& carriers = *it;
+    for (qsizetype i = 0; i < carriers.size(); ++i) {
+        if (carriers[i] == slot) {
+            carriers.remove(i);
+            break;
+        }
+    }
+    if (carriers.isEmpty()) m_byCaption.erase(it);
+}
+
+void ReportList::renumberFrom(int row) {
+    for (int i = std::max(row, 0); i < count(); ++i) m_slotRow[m_rows[i].slot] = i;
+}
+
+// Forgets rows first..last (still in m_rows) in the index and frees their slots.
+void ReportList::releaseRows(int first, int last, bool dropDirty) {
+    bool anyDirty = false;
+    for (int i = first; i <= last; ++i) {
+        Row& r = m_rows[i];
+        indexRemove(r.texts.value(0), r.slot);
+        m_slotRow[r.slot] = -1;
+        m_freeSlots.push_back(r.slot);
+        anyDirty |= r.dirty;
+    }
+    if (anyDirty && dropDirty) {
+        m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slotRow[slot] < 0; }),
+                      m_dirty.end());
+    }
+}
+
+int ReportList::addRow(const QString& caption, const QStringList& cells) {
+    return insertRowTexts(count(), {QStringList{caption} + cells});
 }
 
 int ReportList::insertRow(int row, const QString& caption, const QStringList& cells) {
+    return insertRowTexts(row, {QStringList{caption} + cells});
+}
+
+int ReportList::appendRowTexts(const QList<QStringList>& rows) { return insertRowTexts(count(), rows); }
+
+int ReportList::insertRowTexts(int row, const QList<QStringList>& rows) {
     row = std::clamp(row, 0, count());
-    if (row == count()) return addRow(caption, cells);
-    beginInsertRows({}, row, row);
-    Row r;
-    r.texts << caption << cells;
-    while (r.texts.size() < m_columns.size()) r.texts << QString();
-    m_rows.insert(m_rows.begin() + row, std::move(r));
+    if (rows.isEmpty()) return row;
+    beginInsertRows({}, row, row + int(rows.size()) - 1);
+    std::vector<Row> fresh;
+    fresh.reserve(rows.size());
+    for (const QStringList& texts : rows) fresh.push_back(makeRow(texts));
+    m_rows.insert(m_rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    for (int i = row; i < row + int(rows.size()); ++i) {
+        Row& r = m_rows[i];
+        indexAdd(r.texts.value(0), r.slot);
+        markDirty(r);
+    }
+    renumberFrom(row);
     endInsertRows();
-    invalidateIndex();
     return row;
 }
 
-void ReportList::removeRow(int row) {
-    if (row < 0 || row >= count()) return;
-    beginRemoveRows({}, row, row);
-    m_rows.erase(m_rows.begin() + row);
+void ReportList::removeRow(int row) { removeRowRange(row, 1); }
+
+void ReportList::removeRowRange(int first, int n) {
+    first = std::max(first, 0);
+    const int last = std::min(first + n, count()) - 1;
+    if (last < first) return;
+    beginRemoveRows({}, first, last);
+    releaseRows(first, last, true);
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+    renumberFrom(first);
     endRemoveRows();
-    invalidateIndex();
 }
 
 int ReportList::removeRowsIf(const std::function<bool(int row)>& drop) {
-    std::vector<bool> gone(m_rows.size());
-    int removed = 0;
-    for (int i = 0; i < count(); ++i)
-        if (drop(i)) { gone[i] = true; ++removed; }
-    if (!removed) return 0;
-    // Remove runs from the bottom so indexes above stay valid for the view.
-    for (int end = count() - 1; end >= 0;) {
-        if (!gone[end]) { --end; continue; }
-        int begin = end;
-        while (begin > 0 && gone[begin - 1]) --begin;
-        beginRemoveRows({}, begin, end);
-        m_rows.erase(m_rows.begin() + begin, m_rows.begin() + end + 1);
-        endRemoveRows();
-        end = begin - 1;
+    const int n = count();
+    std::vector<char> gone(n, 0);
+    int removed = 0, runs = 0;
+    for (int i = 0; i < n; ++i) {
+        if (drop(i)) {
+            gone[i] = 1;
+            ++removed;
+            if (i == 0 || !gone[i - 1]) ++runs;
+        }
     }
-    invalidateIndex();
+    if (!removed) return 0;
+    if (removed == n) {
+        clear();
+        return removed;
+    }
+    if (runs <= MaxRemovalRuns) {
+        // Bottom up, so the row numbers of the runs above stay valid.
+        for (int end = n - 1; end >= 0;) {
+            if (!gone[end]) {
+                --end;
+                continue;
+            }
+            int begin = end;
+            while (begin > 0 && gone[begin - 1]) --begin;
+            removeRowRange(begin, end - begin + 1);
+            end = begin - 1;
+        }
+        return removed;
+    }
+    // Many scattered rows: compact in one pass; references to dropped rows become invalid.
+    emit layoutAboutToBeChanged();
+    std::vector<int> newRow(n, -1);
+    std::vector<Row> kept;
+    kept.reserve(n - removed);
+    for (int i = 0; i < n; ++i) {
+        if (gone[i]) {
+            releaseRows(i, i, false);
+        } else {
+            newRow[i] = int(kept.size());
+            kept.push_back(std::move(m_rows[i]));
+        }
+    }
+    m_rows = std::move(kept);
+    m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slotRow[slot] < 0; }),
+                  m_dirty.end());
+    renumberFrom(0);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        const int r = i.row() < n ? newRow[i.row()] : -1;
+        after << (r < 0 ? QModelIndex() : index(r, i.column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
     return removed;
 }
 
 void ReportList::clear() {
+    m_sortPending = false;
     if (m_rows.empty()) return;
     beginResetModel();
     m_rows.clear();
-    m_index.clear();
-    m_indexValid = true;
+    m_byCaption.clear();
+    m_slotRow.clear();
+    m_freeSlots.clear();
+    m_dirty.clear();
+    m_inOrder = m_sortColumn >= 0;
     endResetModel();
 }
 
-void ReportList::ensureIndex() const {
-    if (m_indexValid) return;
-    m_index.clear();
-    m_index.reserve(m_rows.size());
-    for (int i = 0; i < count(); ++i) appendToIndex(i);
-    m_indexValid = true;
-}
-
-void ReportList::appendToIndex(int row) const {
-    if (!m_indexValid) return;
-    auto it = m_index.find(m_rows[row].texts.value(0));
-    if (it == m_index.end()) m_index.insert(m_rows[row].texts.value(0), {row, row});
-    else it->second = row;
-}
-
 int ReportList::findRow(const QString& caption) const {
-    ensureIndex();
-    auto it = m_index.constFind(caption);
-    return it == m_index.constEnd() ? -1 : it->first;
+    auto it = m_byCaption.constFind(caption);
+    if (it == m_byCaption.constEnd()) return -1;
+    int best = -1;
+    for (int slot : *it) {
+        const int r = m_slotRow[slot];
+        if (best < 0 || r < best) best = r;
+    }
+    return best;
 }
 
 int ReportList::findLastRow(const QString& caption) const {
-    ensureIndex();
-    auto it = m_index.constFind(caption);
-    return it == m_index.constEnd() ? -1 : it->second;
+    auto it = m_byCaption.constFind(caption);
+    if (it == m_byCaption.constEnd()) return -1;
+    int best = -1;
+    for (int slot : *it) best = std::max(best, m_slotRow[slot]);
+    return best;
 }
 
 QString ReportList::text(int row, int column) const {
@@ -133,21 +250,31 @@ QStringList ReportList::rowTexts(int row) const {
 
 void ReportList::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= count() || column < 0 || column >= m_columns.size()) return;
-    QString& cell = m_rows[row].texts[column];
+    Row& r = m_rows[row];
+    QString& cell = r.texts[column];
     if (cell == text) return;
+    if (column == 0) {
+        indexRemove(cell, r.slot);
+        indexAdd(text, r.slot);
+    }
     cell = text;
-    if (column == 0) invalidateIndex();
+    if (column == m_sortColumn) markDirty(r);
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
 void ReportList::setRowTexts(int row, const QStringList& texts) {
     if (row < 0 || row >= count()) return;
-    QStringList& cells = m_rows[row].texts;
+    Row& r = m_rows[row];
     for (int c = 0; c < m_columns.size(); ++c) {
         const QString t = texts.value(c);
-        if (c == 0 && cells[0] != t) invalidateIndex();
-        cells[c] = t;
+        if (r.texts[c] == t) continue;
+        if (c == 0) {
+            indexRemove(r.texts[0], r.slot);
+            indexAdd(t, r.slot);
+        }
+        if (c == m_sortColumn) markDirty(r);
+        r.texts[c] = t;
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
 }
@@ -179,10 +306,14 @@ void ReportList::setCellData(int row, int column, int role, const QVariant& valu
 
 QList<int> ReportList::selectedRows() const {
     QList<int> rows;
-    for (const QModelIndex& i : m_selection.selectedRows()) rows << i.row();
+    for (const QItemSelectionRange& range : m_selection.selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
+
+bool ReportList::isSelected(int row) const { return row >= 0 && row < count() && m_selection.isRowSelected(row, {}); }
 
 int ReportList::currentRow() const {
     const QModelIndex i = m_selection.currentIndex();
@@ -190,7 +321,8 @@ int ReportList::currentRow() const {
 }
 
 void ReportList::setCurrentRow(int row) {
-    m_selection.setCurrentIndex(row < 0 ? QModelIndex() : index(row, 0), QItemSelectionModel::NoUpdate);
+    m_selection.setCurrentIndex(row < 0 || row >= count() ? QModelIndex() : index(row, 0),
+                                QItemSelectionModel::NoUpdate);
 }
 
 void ReportList::selectRow(int row, bool selected) {
@@ -223,8 +355,10 @@ void ReportList::sortBy(int column, bool descending) {
     if (!isSortable(column)) return;
     m_sortColumn = column;
     m_sortDescending = descending;
-    sortNow();
+    m_sortPending = false;
+    fullSort(true);
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit sorted();
 }
 
 void ReportList::requestSort() {
@@ -235,35 +369,121 @@ void ReportList::requestSort() {
     });
 }
 
+void ReportList::markDirty(Row& row) {
+    if (row.dirty || m_sortColumn < 0) return;
+    row.dirty = true;
+    m_dirty.push_back(row.slot);
+}
+
+void ReportList::refreshKey(Row& row, const QCollator& collator) {
+    row.key = m_orders[m_sortColumn].key(row.texts.value(m_sortColumn), collator);
+}
+
+int ReportList::compareRows(int a, int b) const {
+    const int c = m_orders[m_sortColumn].compare(m_rows[a].key, m_rows[b].key);
+    return m_sortDescending ? -c : c;
+}
+
 void ReportList::sortNow() {
     m_sortPending = false;
-    if (!isSortable(m_sortColumn) || m_rows.size() < 2) return;
-    const Comparator& cmp = m_compare[m_sortColumn];
-    const int col = m_sortColumn;
-    const bool desc = m_sortDescending;
+    if (!isSortable(m_sortColumn)) return;
+    const int n = count();
+    if (!m_inOrder || m_dirty.size() * 8 > size_t(n)) {
+        if (fullSort(false)) emit sorted();
+        return;
+    }
+    if (m_dirty.empty()) return;
+
+    const QCollator& collator = LocaleCollator();
+    std::vector<int> moved;  // rows whose key changed, ascending
+    moved.reserve(m_dirty.size());
+    for (int slot : m_dirty) {
+        Row& r = m_rows[m_slotRow[slot]];
+        refreshKey(r, collator);
+        r.dirty = false;
+        moved.push_back(m_slotRow[slot]);
+    }
+    m_dirty.clear();
+    std::sort(moved.begin(), moved.end());
+    ++m_sortRuns;
+
+    // The other rows are in order; if the changed ones still fit between their
+    // neighbours, nothing moves (the common case for a rate or byte count update).
+    bool inPlace = true;
+    for (int r : moved) {
+        if ((r > 0 && compareRows(r - 1, r) > 0) || (r + 1 < n && compareRows(r, r + 1) > 0)) {
+            inPlace = false;
+            break;
+        }
+    }
+    if (inPlace) return;
+
+    // Take the changed rows out and put each back where a stable sort would: among equal
+    // rows, by its place before the sort.
+    auto before = [this](int a, int b) {
+        const int c = compareRows(a, b);
+        return c != 0 ? c < 0 : a < b;
+    };
+    std::vector<int> rest;
+    rest.reserve(n - moved.size());
+    for (int r = 0, k = 0; r < n; ++r) {
+        if (k < int(moved.size()) && moved[k] == r) ++k;
+        else rest.push_back(r);
+    }
+    std::stable_sort(moved.begin(), moved.end(), before);
+    std::vector<int> order;
+    order.reserve(n);
+    auto from = rest.begin();
+    for (int r : moved) {
+        auto at = std::lower_bound(from, rest.end(), r, before);
+        order.insert(order.end(), from, at);
+        order.push_back(r);
+        from = at;
+    }
+    order.insert(order.end(), from, rest.end());
+    if (applyOrder(order)) emit sorted();
+}
+
+bool ReportList::fullSort(bool allKeys) {
+    const QCollator& collator = LocaleCollator();
+    for (Row& r : m_rows) {
+        if (allKeys || r.dirty) refreshKey(r, collator);
+        r.dirty = false;
+    }
+    m_dirty.clear();
+    m_inOrder = true;
+    ++m_sortRuns;
+    if (m_rows.size() < 2) return false;
     std::vector<int> order(m_rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = cmp(m_rows[a].texts[col], m_rows[b].texts[col]);
-        return desc ? c > 0 : c < 0;
-    });
-    if (std::is_sorted(order.begin(), order.end())) return;
+    // A merge sort: the built-in comparison is not a strict order on mixed texts
+    // ("2" < "10" as numbers, "10" < "1a" < "2" as text), and a merge sort still ends
+    // with every row in place, where a quicksort may run off the range.
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+    return applyOrder(order);
+}
+
+// Puts row order[i] at place i; keeps the selection, current row and views' references.
+bool ReportList::applyOrder(const std::vector<int>& order) {
+    bool identity = true;
+    for (int i = 0; i < int(order.size()) && identity; ++i) identity = order[i] == i;
+    if (identity) return false;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newPosition(order.size());
-    for (int i = 0; i < int(order.size()); ++i) newPosition[order[i]] = i;
+    std::vector<int> newRow(order.size());
+    for (int i = 0; i < int(order.size()); ++i) newRow[order[i]] = i;
     std::vector<Row> sortedRows;
     sortedRows.reserve(m_rows.size());
     for (int i : order) sortedRows.push_back(std::move(m_rows[i]));
     m_rows = std::move(sortedRows);
+    renumberFrom(0);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& i : before) after << index(newPosition[i.row()], i.column());
+    for (const QModelIndex& i : before) after << index(newRow[i.row()], i.column());
     changePersistentIndexList(before, after);
-    invalidateIndex();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    emit sorted();
+    return true;
 }
 
 // ---- model -----------------------------------------------------------------------------

@@ -2,11 +2,18 @@
 // One report list as the program sees it: columns with captions and widths, rows made
 // of a caption (column 0) and cell texts, selection, header-click sorting and bulk
 // updates. Decoders find rows by caption and write cells; a QTreeView only shows it.
+//
+// Lists hold up to some 100,000 rows and take bursts of updates, so: rows are found by
+// caption through an index, rows come and go in batches, and re-sort requests are
+// gathered into one sort per event-loop turn that only moves the rows that changed.
+
+#include "foundation/report_list/cell_order.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
 #include <vector>
@@ -36,17 +43,21 @@ public:
     // Columns
     const QList<Column>& columns() const { return m_columns; }
     void setColumnWidth(int column, int width);
-    void setColumnComparator(int column, Comparator compare);
+    void setColumnOrder(int column, CellOrder order);
+    void setColumnComparator(int column, Comparator compare);  // a plain pairwise comparison
     bool isSortable(int column) const;
     void setSortStyle(SortStyle style) { m_style = style; }
     SortStyle sortStyle() const { return m_style; }
 
-    // Rows
+    // Rows. Each entry of a batch is the caption followed by the cells.
     int count() const { return int(m_rows.size()); }
     int addRow(const QString& caption, const QStringList& cells = {});  // appends; returns the row
     int insertRow(int row, const QString& caption, const QStringList& cells = {});
+    int appendRowTexts(const QList<QStringList>& rows);                // returns the first new row
+    int insertRowTexts(int row, const QList<QStringList>& rows);
     void removeRow(int row);
-    // Removes every row for which `drop` holds, in one structural change.
+    void removeRowRange(int first, int count);
+    // Removes every row for which `drop` holds (asked once per row, top to bottom).
     int removeRowsIf(const std::function<bool(int row)>& drop);
     void clear();
     int findRow(const QString& caption) const;      // first row with that caption, -1 if none
@@ -66,6 +77,7 @@ public:
     QItemSelectionModel* selectionModel() { return &m_selection; }
     QList<int> selectedRows() const;  // ascending list order
     int selectedCount() const { return int(selectedRows().size()); }
+    bool isSelected(int row) const;
     int currentRow() const;  // focused row, -1 if none
     void setCurrentRow(int row);
     void selectRow(int row, bool selected = true);
@@ -74,13 +86,16 @@ public:
     // Sorting
     int sortColumn() const { return m_sortColumn; }
     bool sortDescending() const { return m_sortDescending; }
+    bool showsSortArrow() const { return m_style == SortStyle::Toggle && m_sortColumn >= 0; }
     bool directionFlag(int column) const;
     void headerClicked(int column);
     void sortBy(int column, bool descending);
-    // Asks for a re-sort by the current sort column; however many updates ask within one
-    // event-loop turn, the list re-sorts once.
+    // Asks for a re-sort by the current sort column (nothing while none is chosen);
+    // however many updates ask within one event-loop turn, the list re-sorts once.
     void requestSort();
-    void sortNow();
+    bool sortPending() const { return m_sortPending; }
+    void sortNow();  // the pending re-sort, at once
+    int sortCount() const { return m_sortRuns; }  // re-sorts run so far (for tests and benches)
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -90,6 +105,7 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
 signals:
+    // Rows changed places, or the sort column or direction changed.
     void sorted();
 
 private:
@@ -97,13 +113,23 @@ private:
         QStringList texts;  // column 0 is the caption
         QHash<int, QVariant> data;
         QHash<quint32, QVariant> cells;  // (column << 16 | role)
+        CellKey key;                     // of the sort column, while not dirty
+        int slot = -1;                   // stable identity: m_slotRow[slot] is its row
+        bool dirty = false;              // key stale, place possibly wrong
     };
-    void ensureIndex() const;
-    void appendToIndex(int row) const;
-    void invalidateIndex() const { m_indexValid = false; }
+    Row makeRow(const QStringList& texts);
+    void indexAdd(const QString& caption, int slot);
+    void indexRemove(const QString& caption, int slot);
+    void renumberFrom(int row);
+    void releaseRows(int first, int last, bool dropDirty);
+    void markDirty(Row& row);
+    void refreshKey(Row& row, const QCollator& collator);
+    int compareRows(int a, int b) const;
+    bool fullSort(bool allKeys);  // whether rows moved
+    bool applyOrder(const std::vector<int>& order);
 
     QList<Column> m_columns;
-    std::vector<Comparator> m_compare;
+    std::vector<CellOrder> m_orders;
     std::vector<bool> m_flags;
     std::vector<Row> m_rows;
     QItemSelectionModel m_selection;
@@ -111,8 +137,14 @@ private:
     int m_sortColumn = -1;
     bool m_sortDescending = false;
     bool m_sortPending = false;
-    mutable QHash<QString, std::pair<int, int>> m_index;  // caption -> (first, last)
-    mutable bool m_indexValid = true;
+    bool m_inOrder = false;    // rows that are not dirty stand in sort order
+    std::vector<int> m_dirty;  // slots of dirty rows
+    int m_sortRuns = 0;
+
+    // Caption index: caption -> slots of the rows carrying it; slot -> row.
+    QHash<QString, QVarLengthArray<int, 1>> m_byCaption;
+    std::vector<int> m_slotRow;
+    std::vector<int> m_freeSlots;
 };
 
 }  // namespace torvane

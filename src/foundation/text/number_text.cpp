@@ -31,9 +31,16 @@ QString FormatSize(quint64 bytes) {
         }
     }
     QString text = FormatNumber(v);
+    // Two decimals at most, cut rather than rounded: 1.0009765625 KB shows as "1.00 KB".
     const QString point = QLocale().decimalPoint();
-    const qsizetype dot = text.indexOf(point);
-    if (dot >= 0) text.truncate(dot + point.size() + 2);
+    qsizetype dot = -1;
+    for (qsizetype i = 0; i < text.size() && dot < 0; ++i)
+        if (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(',') || QStringView(text).sliced(i).startsWith(point))
+            dot = i;
+    if (dot >= 0) {
+        const qsizetype width = (text[dot] == QLatin1Char('.') || text[dot] == QLatin1Char(',')) ? 1 : point.size();
+        text.truncate(dot + width + 2);
+    }
     return text + QLatin1String(units[unit]);
 }
 

@@ -131,6 +131,33 @@ WireWriter& WireWriter::ipv4(QByteArrayView dotted) {
     return *this;
 }
 
+WireWriter& WireWriter::md4(QByteArrayView hash) {
+    QByteArray bytes = hash.first(std::min<qsizetype>(hash.size(), 16)).toByteArray();
+    bytes.resize(16, '\0');
+    return raw(bytes);
+}
+
+WireWriter& WireWriter::tag(const Tag& t) {
+    string(t.name);
+    int8(t.type);
+    switch (t.type) {
+    case 0: int32(t.value.toInt()); break;
+    case 1: int32(qint32(t.value.toUInt())); break;
+    case 2: string(t.value); break;
+    case 3: ipv4(t.value); break;
+    case 4: int16(t.value.toUShort()); break;
+    case 5: int8(quint8(t.value.toUShort())); break;
+    case 6: {
+        const QList<QByteArray> pair = t.value.split(':');
+        int32(pair.value(0).toInt());
+        int32(pair.value(1).toInt());
+        break;
+    }
+    default: break;
+    }
+    return *this;
+}
+
 WireWriter& WireWriter::raw(QByteArrayView bytes) { m_bytes.append(bytes.data(), bytes.size()); return *this; }
 
 QByteArray FramePacket(quint16 opcode, QByteArrayView payload) {

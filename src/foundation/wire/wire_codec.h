@@ -72,6 +72,8 @@ public:
     WireWriter& string(QByteArrayView text);  // long form for 65535 bytes and more
     WireWriter& stringList(const QList<QByteArray>& texts);
     WireWriter& ipv4(QByteArrayView dotted);
+    WireWriter& md4(QByteArrayView hash);  // 16 raw bytes, zero-filled or cut to size
+    WireWriter& tag(const Tag& tag);       // the value's text in the form its type asks for
     WireWriter& raw(QByteArrayView bytes);
     const QByteArray& bytes() const { return m_bytes; }
     QByteArray take() { return std::move(m_bytes); }

@@ -1,18 +1,301 @@
 #include "ui/downloads/downloads_view.h"
 
+#include "downloads/download_commands.h"
+#include "downloads/downloads.h"
 #include "program/program.h"
+#include "ui/downloads/download_row_delegate.h"
 #include "ui/report_list_view.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
 #include <QSplitter>
+#include <QVBoxLayout>
 
 namespace torvane {
 
+namespace {
+
+QLabel* titleBar(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Dark);
+    label->setForegroundRole(QPalette::BrightText);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QAction* addItem(QMenu& menu, const QString& text, bool enabled, std::function<void()> run) {
+    QAction* a = menu.addAction(text);
+    a->setEnabled(enabled);
+    QObject::connect(a, &QAction::triggered, &menu, std::move(run));
+    return a;
+}
+
+// The running list's column layout and sort survive restarts (user scope).
+void restoreColumns(ReportListView* view, ReportList& list) {
+    QSettings store;
+    store.beginGroup(QStringLiteral("dllist"));
+    const QByteArray header = store.value(QStringLiteral("header")).toByteArray();
+    if (!header.isEmpty()) view->header()->restoreState(header);
+    const int column = store.value(QStringLiteral("sortColumn"), -1).toInt();
+    if (column >= 0) list.sortBy(column, store.value(QStringLiteral("sortDescending")).toBool());
+}
+
+void saveColumns(ReportListView* view, const ReportList& list) {
+    QSettings store;
+    store.beginGroup(QStringLiteral("dllist"));
+    store.setValue(QStringLiteral("header"), view->header()->saveState());
+    store.setValue(QStringLiteral("sortColumn"), list.sortColumn());
+    store.setValue(QStringLiteral("sortDescending"), list.sortDescending());
+}
+
+// The details image `status`: the picture stretched to the control.
+class DetailsImage : public QLabel {
+public:
+    DetailsImage(Downloads& downloads, QWidget* parent) : QLabel(parent), m_downloads(downloads) {
+        setObjectName(QStringLiteral("status"));
+        setMinimumSize(217, 23);
+        setScaledContents(true);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        m_downloads.setDetailsImageSize(size());
+    }
+
+private:
+    Downloads& m_downloads;
+};
+
+}  // namespace
+
 QWidget* createDownloadsView(Program& program, QWidget* parent) {
-    auto* split = new QSplitter(Qt::Vertical, parent);
-    split->setObjectName(QStringLiteral("downloadsview"));
-    split->addWidget(new ReportListView(program.lists.get(QStringLiteral("dllist")), split));
-    split->addWidget(new ReportListView(program.lists.get(QStringLiteral("downloaded")), split));
-    return split;
+    Downloads& downloads = *program.downloads;
+    DownloadCommands& menus = downloads.menus();
+    Settings& settings = program.settings;
+
+    auto* view = new QWidget(parent);
+    view->setObjectName(QStringLiteral("downloadsview"));
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Finished downloads above a splitter, running downloads below it.
+    auto* split = new QSplitter(Qt::Vertical, view);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    auto* finishedPanel = new QWidget(split);
+    auto* finishedLayout = new QVBoxLayout(finishedPanel);
+    finishedLayout->setContentsMargins(0, 0, 0, 0);
+    finishedLayout->setSpacing(0);
+    finishedLayout->addWidget(titleBar(QStringLiteral("  Finished downloads"), finishedPanel));
+    auto* finished = new ReportListView(downloads.finished(), finishedPanel);
+    finished->setSelectionMode(QAbstractItemView::SingleSelection);
+    finished->setContextMenuPolicy(Qt::CustomContextMenu);
+    finishedLayout->addWidget(finished);
+
+    auto* runningPanel = new QWidget(split);
+    auto* runningLayout = new QVBoxLayout(runningPanel);
+    runningLayout->setContentsMargins(0, 0, 0, 0);
+    runningLayout->setSpacing(0);
+    QLabel* runningTitle = titleBar(QStringLiteral(" Running downloads"), runningPanel);
+    runningLayout->addWidget(runningTitle);
+    auto* side = new QSplitter(Qt::Horizontal, runningPanel);
+    side->setObjectName(QStringLiteral("Splitter4"));
+    auto* running = new ReportListView(downloads.running(), side);
+    running->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    running->setItemDelegate(new DownloadRowDelegate(downloads, settings, running));
+    running->setContextMenuPolicy(Qt::CustomContextMenu);
+    running->header()->setMinimumSectionSize(16);
+    if (downloads.networkIcon && settings.flag(QStringLiteral("shownetico"))) running->header()->resizeSection(DlNetwork, 16);
+    running->setMinimumWidth(100);
+
+    // Source panel: the users list, then the showusers box and the counter panel.
+    auto* userpanel = new QWidget(side);
+    userpanel->setObjectName(QStringLiteral("userpanel"));
+    auto* userLayout = new QVBoxLayout(userpanel);
+    userLayout->setContentsMargins(0, 0, 0, 0);
+    userLayout->setSpacing(0);
+    auto* users = new ReportListView(program.lists.get(QStringLiteral("users")), userpanel);
+    users->setSelectionMode(QAbstractItemView::SingleSelection);
+    userLayout->addWidget(users);
+    auto* userFoot = new QHBoxLayout;
+    auto* showusers = new QCheckBox(userpanel);
+    showusers->setObjectName(QStringLiteral("showusers"));
+    auto* uresults = new QLabel(downloads.details().summary, userpanel);
+    uresults->setObjectName(QStringLiteral("uresults"));
+    userFoot->addWidget(showusers);
+    userFoot->addWidget(uresults, 1);
+    userLayout->addLayout(userFoot);
+    side->addWidget(running);
+    side->addWidget(userpanel);
+    side->setStretchFactor(0, 1);
+    side->setStretchFactor(1, 0);
+    runningLayout->addWidget(side, 1);
+    split->addWidget(finishedPanel);
+    split->addWidget(runningPanel);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({settings.integer(QStringLiteral("lastdownloadedheight")), 10000});
+    outer->addWidget(split, 1);
+
+    // Details strip.
+    auto* strip = new QWidget(view);
+    strip->setObjectName(QStringLiteral("detailsstrip"));
+    strip->setFixedHeight(52);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(2, 0, 2, 2);
+    auto* chunkBox = new QGroupBox(downloads.details().chunkCaption, strip);
+    chunkBox->setFixedWidth(233);
+    auto* chunkLayout = new QVBoxLayout(chunkBox);
+    chunkLayout->setContentsMargins(6, 2, 6, 2);
+    auto* status = new DetailsImage(downloads, chunkBox);
+    chunkLayout->addWidget(status);
+    stripLayout->addWidget(chunkBox);
+    auto* infoGrid = new QGridLayout;
+    infoGrid->setVerticalSpacing(0);
+    auto* filename = new QComboBox(strip);
+    filename->setObjectName(QStringLiteral("filename"));
+    filename->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* availability = new QLabel(strip);
+    availability->setObjectName(QStringLiteral("availability"));
+    auto* highest = new QLabel(strip);
+    highest->setObjectName(QStringLiteral("highestsrccount"));
+    auto* md4 = new QLabel(strip);
+    md4->setObjectName(QStringLiteral("md4"));
+    md4->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    infoGrid->addWidget(new QLabel(QStringLiteral("Filename:"), strip), 0, 0);
+    infoGrid->addWidget(filename, 0, 1, 1, 5);
+    infoGrid->addWidget(new QLabel(QStringLiteral("Availability:"), strip), 1, 0);
+    infoGrid->addWidget(availability, 1, 1);
+    infoGrid->addWidget(new QLabel(QStringLiteral("Highest sourcecount:"), strip), 1, 2);
+    infoGrid->addWidget(highest, 1, 3);
+    infoGrid->addWidget(new QLabel(QStringLiteral("MD4:"), strip), 1, 4);
+    infoGrid->addWidget(md4, 1, 5);
+    infoGrid->setColumnStretch(5, 1);
+    stripLayout->addLayout(infoGrid, 1);
+    outer->addWidget(strip);
+
+    // The strip mirrors the details the subsystem computed.
+    auto showDetails = [&downloads, chunkBox, status, filename, availability, highest, md4, uresults] {
+        const DownloadDetails& d = downloads.details();
+        chunkBox->setTitle(d.chunkCaption);
+        status->setPixmap(QPixmap::fromImage(d.image));
+        const QSignalBlocker block(filename);
+        filename->clear();
+        filename->addItems(d.names);
+        filename->setCurrentIndex(d.nameIndex);
+        availability->setText(d.availability);
+        highest->setText(d.highestSourceCount);
+        md4->setText(d.md4);
+        uresults->setText(d.summary);
+    };
+    showDetails();
+    QObject::connect(&downloads, &Downloads::detailsChanged, view, showDetails);
+    QObject::connect(filename, &QComboBox::activated, view, [&downloads](int i) { downloads.filenameChange(i); });
+
+    // showusers: the list and its splitter, or only the check box and the counter.
+    auto applyShowUsers = [&settings, side, users, userpanel] {
+        const bool on = settings.flag(QStringLiteral("showusers"));
+        users->setVisible(on);
+        side->handle(1)->setVisible(on);
+        const int width = on ? settings.integer(QStringLiteral("lastuserpanelwidth")) : 18;
+        userpanel->setMaximumWidth(on ? QWIDGETSIZE_MAX : 18);
+        QList<int> sizes = side->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        side->setSizes({std::max(0, total - width), width});
+    };
+    showusers->setChecked(settings.flag(QStringLiteral("showusers")));
+    QObject::connect(showusers, &QCheckBox::toggled, view, [&settings](bool on) {
+        settings.set(QStringLiteral("showusers"), on);
+    });
+    QObject::connect(side, &QSplitter::splitterMoved, view, [&settings, side] {
+        if (settings.flag(QStringLiteral("showusers")))
+            settings.set(QStringLiteral("lastuserpanelwidth"), side->sizes().value(1));
+    });
+    QObject::connect(split, &QSplitter::splitterMoved, view, [&settings, split] {
+        settings.set(QStringLiteral("lastdownloadedheight"), split->sizes().value(0));
+    });
+
+    // autocommit: finished downloads are moved by the core, so their list goes away.
+    auto applyAutocommit = [&settings, finishedPanel, runningTitle] {
+        finishedPanel->setVisible(!settings.flag(QStringLiteral("autocommit")));
+        runningTitle->setVisible(true);
+    };
+    QObject::connect(&settings, &Settings::changed, view, [=, &settings](const QString& name) {
+        if (name == QLatin1String("showusers")) {
+            showusers->setChecked(settings.flag(name));
+            applyShowUsers();
+        } else if (name == QLatin1String("autocommit")) {
+            applyAutocommit();
+        }
+    });
+    applyAutocommit();
+    side->setSizes({10000, settings.integer(QStringLiteral("lastuserpanelwidth"))});
+    applyShowUsers();
+
+    // Popup menus, rebuilt on every opening.
+    QObject::connect(running, &QWidget::customContextMenuRequested, running, [running, &menus](const QPoint& at) {
+        const RunningMenuState m = menus.PopupMenu1Popup();
+        QMenu menu(running);
+        QAction* title = menu.addAction(m.title);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        addItem(menu, QStringLiteral("Pause Download"), m.pause, [&menus] { menus.Pause1Click(); });
+        addItem(menu, QStringLiteral("Resume Download"), m.resume, [&menus] { menus.Resume1Click(); });
+        addItem(menu, QStringLiteral("Reconnect all"), m.reconnect, [&menus] { menus.Reconnectall1Click(); });
+        addItem(menu, QStringLiteral("Verify all Chucks"), m.verify, [&menus] { menus.Verifyallchucks1Click(); });
+        addItem(menu, QStringLiteral("Refresh informations"), m.refresh, [&menus] { menus.Refreshinformations1Click(); });
+        QMenu* rename = menu.addMenu(QStringLiteral("Rename current file to"));
+        rename->setEnabled(m.rename);
+        for (int i = 0; i < m.renameItems.size(); ++i) {
+            QAction* a = rename->addAction(QString(m.renameItems[i]).replace('&', QStringLiteral("&&")));
+            QObject::connect(a, &QAction::triggered, &menu, [&menus, i] { menus.ren2Click(i); });
+        }
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Cancel Download"), m.cancel, [&menus] { menus.CancelDownload1Click(); });
+        menu.exec(running->viewport()->mapToGlobal(at));
+    });
+    QObject::connect(finished, &QWidget::customContextMenuRequested, finished, [finished, &menus](const QPoint& at) {
+        const FinishedMenuState m = menus.PopupMenu3Popup();
+        QMenu menu(finished);
+        addItem(menu, QStringLiteral("Save as.. "), m.saveAs, [&menus] { menus.Saveas1Click(); });
+        QMenu* save = menu.addMenu(QStringLiteral("Save"));
+        save->setEnabled(m.save);
+        for (int i = 0; i < m.saveItems.size(); ++i) {
+            // Captions exactly as they are: no accelerator characters.
+            QAction* a = save->addAction(QString(m.saveItems[i]).replace('&', QStringLiteral("&&")));
+            if (i == 0) {
+                QFont f = a->font();
+                f.setBold(true);
+                a->setFont(f);
+            }
+            QObject::connect(a, &QAction::triggered, &menu, [&menus, i] { menus.SaveasClick(i); });
+        }
+        menu.addSeparator();
+        addItem(menu, QStringLiteral("Save all"), m.saveAll, [&menus] { menus.SaveAll1Click(); });
+        menu.exec(finished->viewport()->mapToGlobal(at));
+    });
+
+    restoreColumns(running, downloads.running());
+    // Column settings are saved whenever the layout or the sort changes.
+    auto save = [running, &list = downloads.running()] { saveColumns(running, list); };
+    QObject::connect(running->header(), &QHeaderView::sectionResized, running, save);
+    QObject::connect(running->header(), &QHeaderView::sectionMoved, running, save);
+    QObject::connect(running->header(), &QHeaderView::sectionClicked, running, save);
+    return view;
 }
 
 }  // namespace torvane

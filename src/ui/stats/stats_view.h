@@ -4,6 +4,6 @@ class QWidget;
 namespace torvane {
 class Program;
 
-// The Stats view: transfer counters and the two rate graphs.
+// The Stats view: the download and upload rate graphs above the transfer counters.
 QWidget* createStatsView(Program& program, QWidget* parent);
 }  // namespace torvane

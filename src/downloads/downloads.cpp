@@ -1,0 +1,342 @@
+#include "downloads/downloads.h"
+
+#include "clients/client_info.h"
+#include "core_link/core_connection.h"
+#include "core_link/link_hooks.h"
+#include "downloads/download_commands.h"
+#include "downloads/file_messages.h"
+#include "downloads/file_texts.h"
+#include "foundation/clock.h"
+#include "foundation/console.h"
+#include "foundation/report_list/report_list.h"
+#include "foundation/text/number_text.h"
+#include "program/report_lists.h"
+#include "program/services.h"
+#include "protocol/commands.h"
+#include "protocol/dispatcher.h"
+#include "settings/settings.h"
+
+#include <QPainter>
+
+namespace torvane {
+
+namespace {
+
+// Finished and shared lists: ID, Filename, FileSize.
+constexpr int PlainFilename = 1;
+constexpr int PlainFileSize = 2;
+
+qint32 captionNumber(const QString& caption, bool* ok) {
+    const qint32 n = caption.toInt(ok);
+    if (*ok && n < 0) *ok = false;
+    return n;
+}
+
+}  // namespace
+
+Downloads::Downloads(Services& services, QObject* parent)
+    : QObject(parent),
+      m_services(services),
+      m_running(services.lists.get(QStringLiteral("dllist"))),
+      m_finished(services.lists.get(QStringLiteral("downloaded"))),
+      m_shared(services.lists.get(QStringLiteral("sharedfileslist"))),
+      m_users(services.lists.get(QStringLiteral("users"))) {
+    auto& d = services.dispatcher;
+    d.add(opcode::FileInfo, [this](QByteArrayView b) { onFileInfo(b); });
+    d.add(opcode::FileDownloaded, [this](QByteArrayView b) { onFileDownloaded(b); });
+    d.add(opcode::FileAvailability, [](QByteArrayView) {});  // accepted, not read
+
+    services.hooks.onConnected(ConnectStep::Tables, [this] { m_files.clear(); });
+    services.hooks.onDisconnected(DisconnectStep::ListRows, [this] { emptyAll(); });
+    services.hooks.onDisconnected(DisconnectStep::Tables, [this] { m_files.clear(); });
+
+    auto* selection = m_running.selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { dllistSelectItem(true); });
+    connect(&services.settings, &Settings::changed, this, [this](const QString& name) {
+        if (name == QLatin1String("showusers") && !m_services.settings.flag(name)) {
+            m_users.clear();
+        } else if (name == QLatin1String("usechunkbars") || name == QLatin1String("usefadeeffect")) {
+            // The cached pictures were drawn in the other style.
+            for (int i = 0; i < m_files.count(); ++i) m_files.at(i).chunk_image = QImage();
+            for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
+        } else if (name == QLatin1String("colorlists") || name == QLatin1String("shownetico")) {
+            for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
+        }
+    });
+    clearDetails();
+    m_menus = std::make_unique<DownloadCommands>(services, *this);
+}
+
+Downloads::~Downloads() = default;
+
+// ---- FileInfo ------------------------------------------------------------------------
+
+void Downloads::onFileInfo(QByteArrayView body) {
+    auto fresh = std::make_unique<file_info>(DecodeFileInfo(body));
+    const qint32 num = fresh->num;
+    if (!m_files.find(num)) m_files.append(std::make_unique<file_info>(*fresh));
+    switch (fresh->state) {
+    case '0':
+    case '1': runningBranch(std::move(fresh)); break;
+    case '2': finishedBranch(std::move(fresh)); break;
+    case '3': sharedBranch(*fresh); break;
+    case '4': cancelledBranch(num); break;
+    default: break;
+    }
+    const int selected = m_running.selectedRows().value(0, -1);
+    bool ok = false;
+    if (selected >= 0 && captionNumber(m_running.caption(selected), &ok) == num && ok) {
+        m_refreshingDetails = true;
+        dllistSelectItem(false);
+        m_refreshingDetails = false;
+    }
+    m_running.requestSort();
+}
+
+void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
+    const QString caption = QString::number(fresh->num);
+    int row = m_running.findLastRow(caption);
+    if (row < 0)
+        row = m_running.addRow(caption, {QStringLiteral("unknown"), QStringLiteral("..."), QString(),
+                                         QStringLiteral("0 %"), QStringLiteral("0 %"), QStringLiteral("0"),
+                                         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                         QStringLiteral("-")});
+    m_running.setText(row, DlId, caption);
+    fresh->last_info_time = m_services.clock.now();
+    fresh->refresh_count = 0;
+    const file_info& old = *m_files.find(fresh->num);
+    fresh->sources = old.sources;
+    fresh->source_set = old.source_set;
+    fresh->reserved_list = old.reserved_list;
+    fresh->chunk_image = old.chunk_image;
+    fresh->source_count = old.source_count;
+    fresh->connected_count = old.connected_count;
+    fresh->name_index = ChooseNameIndex(*fresh, old.name_index);
+    const file_info& file = m_files.replace(std::move(fresh));
+
+    if (networkName)
+        if (const std::optional<QString> name = networkName(file.network)) m_running.setText(row, DlNetwork, *name);
+    setFilenameCell(m_running, row, DlFilename, ShownName(file, file.name_index));
+    const bool inBytes = m_services.settings.flag(QStringLiteral("sizeinbyte"));
+    m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
+    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, inBytes));
+    m_running.setText(row, DlFileSize, SizeText(file.size, inBytes));
+    m_running.setText(row, DlSrcs, SourcesText(file.source_count, file.connected_count));
+    repaintRow(row);  // the chunk graph may have changed even when no text did
+    m_running.setText(row, DlRate, RateText(file.rate));
+    m_running.setText(row, DlAvailibility,
+                      AvailabilityText(CountChunks(file.chunks, file.availability,
+                                                   m_services.settings.flag(QStringLiteral("userelav")))));
+    m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
+                                                     : FormatRemainingTime(file.size, file.downloaded, file.rate));
+}
+
+void Downloads::finishedBranch(std::unique_ptr<file_info> fresh) {
+    const QString caption = QString::number(fresh->num);
+    int row = m_finished.findLastRow(caption);
+    if (row < 0) row = m_finished.addRow(caption, {QStringLiteral("unknown"), QStringLiteral("0")});
+    m_finished.setText(row, 0, caption);
+    setFilenameCell(m_finished, row, PlainFilename, ShownName(*fresh, ChooseNameIndex(*fresh, 0, false)));
+    m_finished.setText(row, PlainFileSize,
+                       SizeText(fresh->size, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+    m_running.removeRow(m_running.findRow(caption));
+    fresh->rate = QByteArrayLiteral("0");
+    m_files.replace(std::move(fresh));
+}
+
+void Downloads::sharedBranch(const file_info& fresh) {
+    const QString caption = QString::number(fresh.num);
+    m_finished.removeRow(m_finished.findRow(caption));
+    m_running.removeRow(m_running.findRow(caption));
+    if (m_shared.findRow(caption) >= 0) return;
+    const int row = m_shared.addRow(caption, {QString(), QString()});
+    setFilenameCell(m_shared, row, PlainFilename, ShownName(fresh, ChooseNameIndex(fresh, 0, false)));
+    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+}
+
+void Downloads::cancelledBranch(qint32 num) {
+    const QString caption = QString::number(num);
+    m_finished.removeRow(m_finished.findRow(caption));
+    m_running.removeRow(m_running.findRow(caption));
+    m_shared.removeRow(m_shared.findRow(caption));
+    m_files.remove(num);
+}
+
+void Downloads::setFilenameCell(ReportList& list, int row, int column, const QByteArray& name) {
+    list.setText(row, column, DisplayText(name));
+    list.setRowData(row, ReportList::OwnerRole, name);
+}
+
+void Downloads::repaintRow(int row) {
+    m_running.setCellData(row, DlChunks, ReportList::CellImageRole, ++m_paintRevision);
+}
+
+// ---- FileDownloaded --------------------------------------------------------------------
+
+void Downloads::onFileDownloaded(QByteArrayView body) {
+    const FileProgress p = DecodeFileDownloaded(body);
+    file_info* file = p.num < 0 ? nullptr : m_files.find(p.num);
+    if (file) {
+        file->last_info_time = m_services.clock.now();
+        file->refresh_count = 0;
+        file->downloaded = p.downloaded;
+        if (m_services.settings.flag(QStringLiteral("autoverifyallchunks")) && file->downloaded > file->size
+            && file->isRunning()) {
+            m_services.commands.VerifyAllChunks(file->num);
+            m_services.console.addLine(QStringLiteral("Error: Downloaded filesize for file number %1 is bigger than "
+                                                      "real filesize. Doing a auto \"Verify all chunks\" to this file.")
+                                           .arg(file->num));
+        }
+        file->rate = StoreRateText(p.rate);
+    }
+    const int row = m_running.findLastRow(QString::number(p.num));
+    if (row >= 0 && file) setProgressCells(row, *file);
+    m_running.requestSort();
+}
+
+void Downloads::setProgressCells(int row, const file_info& file) {
+    m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
+    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+    m_running.setText(row, DlSrcs, SourcesText(file.source_count, file.connected_count));
+    repaintRow(row);
+    m_running.setText(row, DlRate, RateText(file.rate));
+    m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
+                                                     : FormatRemainingTime(file.size, file.downloaded, file.rate));
+}
+
+// ---- details and sources ---------------------------------------------------------------
+
+void Downloads::setDetailsImageSize(const QSize& size) {
+    if (size.isEmpty() || size == m_detailsSize) return;
+    m_detailsSize = size;
+    dllistSelectItem(false);
+}
+
+void Downloads::clearDetails() {
+    m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
+    m_details.image.fill(Qt::white);
+    m_details.names = {QStringLiteral("???")};
+    m_details.nameIndex = 0;
+    m_details.availability = m_details.md4 = m_details.highestSourceCount = QStringLiteral("???");
+    m_details.chunkCaption = QStringLiteral("Chunk of selected file (?/?)");
+    m_users.clear();
+    m_details.summary.clear();
+}
+
+void Downloads::dllistSelectItem(bool byUser) {
+    int row = m_running.selectedRows().value(0, -1);
+    if (row < 0) {
+        clearDetails();
+        emit detailsChanged();
+        return;
+    }
+    if (m_running.caption(row).isEmpty()) return;
+    if (byUser && m_running.findRow(QString()) >= 0) {
+        const QString keep = m_running.caption(row);
+        m_running.removeRowsIf([this](int r) { return m_running.caption(r).isEmpty(); });
+        row = m_running.findRow(keep);
+    }
+    bool ok = false;
+    const qint32 num = captionNumber(m_running.caption(row), &ok);
+    file_info* file = ok ? m_files.find(num) : nullptr;
+    if (!file) return;
+
+    const ChunkCounts counts =
+        CountChunks(file->chunks, file->availability, m_services.settings.flag(QStringLiteral("userelav")));
+    if (m_details.image.size() != m_detailsSize) m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
+    m_details.image.fill(Qt::white);  // a file without chunks leaves no picture of the last one
+    {
+        QPainter painter(&m_details.image);
+        m_graphs.DrawChunkImage(*file, painter, m_details.image.rect(), graphStyle());
+    }
+    m_details.names.clear();
+    for (const QByteArray& n : file->names) m_details.names << DisplayText(n);
+    if (m_details.names.isEmpty()) m_details.names << QStringLiteral("unknown");
+    m_details.nameIndex = file->name_index >= 0 && file->name_index < file->names.size() ? file->name_index : 0;
+    m_details.availability = AvailabilityText(counts);
+    m_details.chunkCaption = QStringLiteral("Chunk of selected file (%1/%2)").arg(counts.done).arg(counts.chunks);
+    m_details.md4 = QString::fromLatin1(file->md4);
+    m_details.highestSourceCount = QString::number(counts.highest) + QStringLiteral(" srcs");
+    if (m_services.settings.flag(QStringLiteral("showusers")) && !m_refreshingDetails) FillSourceList(*file, false);
+    emit detailsChanged();
+}
+
+void Downloads::filenameChange(int index) {
+    const int row = m_running.selectedRows().value(0, -1);
+    if (row < 0) return;
+    file_info* file = fileOfRow(m_running, row);
+    if (!file) return;
+    file->name_index = index;
+    setFilenameCell(m_running, row, DlFilename, ShownName(*file, index));
+}
+
+void Downloads::FillSourceList(file_info file, bool silent) {
+    const int listed = int(file.sources.size());
+    int sources = 0, connected = 0, transferring = 0;
+    if (!silent) m_users.clear();
+    const bool onlyGood = m_services.settings.flag(QStringLiteral("onlygoodusersinlist"));
+    if (m_clients) {
+        for (int i = 0; i < m_clients->count(); ++i) {
+            client_info& c = m_clients->at(i);
+            if (c.num < 0 || !file.hasSource(c.num) || c.state == '6' || c.state == '7') continue;
+            ++sources;
+            if (c.state == '\0') c.state = '0';
+            if (!silent && !(onlyGood && c.state == '0'))
+                m_users.addRow(QString::number(c.num), {DisplayText(c.name), ClientStateText(c.state)});
+            if (c.state == '3' || c.state == '5') ++connected;
+            if (c.state == '3') ++transferring;
+        }
+    }
+    if (file_info* entry = m_files.find(file.num)) {
+        entry->source_count = sources;
+        entry->connected_count = transferring;
+    }
+    if (!silent) {
+        m_details.summary = QStringLiteral("Connected to %1 of %2 (%3) locations").arg(connected).arg(sources).arg(listed);
+        emit detailsChanged();
+    }
+}
+
+// ---- drawing ---------------------------------------------------------------------------
+
+ChunkGraphStyle Downloads::graphStyle() const {
+    return {m_services.settings.flag(QStringLiteral("usechunkbars")),
+            m_services.settings.flag(QStringLiteral("usefadeeffect"))};
+}
+
+bool Downloads::drawingSuspended() const { return m_services.connection.shuttingDown(); }
+
+file_info* Downloads::fileOfRow(const ReportList& list, int row) {
+    bool ok = false;
+    const qint32 num = captionNumber(list.caption(row), &ok);
+    return ok ? m_files.find(num) : nullptr;
+}
+
+QByteArray Downloads::rowName(const ReportList& list, int row) const {
+    const QVariant raw = list.rowData(row, ReportList::OwnerRole);
+    if (raw.isValid()) return raw.toByteArray();
+    return list.text(row, &list == &m_running ? DlFilename : PlainFilename).toUtf8();
+}
+
+std::optional<QColor> Downloads::rowTextColour(int row) const {
+    if (!m_services.settings.flag(QStringLiteral("colorlists")) || m_running.caption(row).isEmpty()) return {};
+    bool ok = false;
+    const qint32 num = captionNumber(m_running.caption(row), &ok);
+    const file_info* file = ok ? m_files.find(num) : nullptr;
+    if (!file) return {};
+    return RowTextColour(*file);
+}
+
+void Downloads::drawChunkCell(int row, QPainter& painter, const QRect& rect) {
+    if (file_info* file = fileOfRow(m_running, row)) m_graphs.DrawChunkImage(*file, painter, rect, graphStyle());
+}
+
+void Downloads::emptyAll() {
+    m_running.clear();
+    m_finished.clear();
+    m_users.clear();
+    clearDetails();
+    emit detailsChanged();
+}
+
+}  // namespace torvane

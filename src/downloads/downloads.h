@@ -1,0 +1,116 @@
+#pragma once
+// Downloads: the FileTable and the file messages, the running, finished and shared rows
+// with all their texts, the chunk graphs, the details of the selected file and its
+// source list.
+
+#include "downloads/chunk_graph.h"
+#include "downloads/file_info.h"
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace torvane {
+
+class ClientTable;
+class DownloadCommands;
+class ReportList;
+struct Services;
+
+// Columns of the running list.
+enum DlColumn { DlId = 0, DlNetwork, DlFilename, DlChunks, DlPercent, DlAvailibility, DlDownloaded,
+                DlFileSize, DlRate, DlSrcs, DlTime };
+
+// What the details strip and the source panel show; the widgets mirror it.
+struct DownloadDetails {
+    QString chunkCaption = QStringLiteral("Chunk of selected file (?/?)");
+    QStringList names = {QStringLiteral("???")};  // the `filename` drop-down
+    int nameIndex = 0;
+    QString availability = QStringLiteral("???");
+    QString md4 = QStringLiteral("???");
+    QString highestSourceCount = QStringLiteral("???");
+    QString summary = QStringLiteral("(0/0)");  // the counter panel `uresults`
+    QImage image;                               // the details image `status`
+};
+
+class Downloads : public QObject {
+    Q_OBJECT
+public:
+    explicit Downloads(Services& services, QObject* parent = nullptr);
+    ~Downloads() override;
+
+    // The popup menus of the two lists and "Close all open files".
+    DownloadCommands& menus() { return *m_menus; }
+
+    FileTable& files() { return m_files; }
+    const FileTable& files() const { return m_files; }
+    void setClientTable(ClientTable* clients) { m_clients = clients; }
+    ReportList& running() { return m_running; }
+    ReportList& finished() { return m_finished; }
+
+    // The network table names networks (and may give icons); until it is there the
+    // Network cell keeps "unknown".
+    std::function<std::optional<QString>(qint32 network)> networkName;
+    std::function<QImage(const QString& name)> networkIcon;
+
+    // Message handlers (bodies include the opcode).
+    void onFileInfo(QByteArrayView body);
+    void onFileDownloaded(QByteArrayView body);
+
+    // The details refresh; `byUser` when the selection changed.
+    void dllistSelectItem(bool byUser);
+    void filenameChange(int index);
+    void FillSourceList(file_info file, bool silent);
+    bool refreshingDetails() const { return m_refreshingDetails; }
+    const DownloadDetails& details() const { return m_details; }
+    // The details image follows the size of the control that shows it.
+    void setDetailsImageSize(const QSize& size);
+
+    // Row drawing of the running list.
+    std::optional<QColor> rowTextColour(int row) const;
+    void drawChunkCell(int row, QPainter& painter, const QRect& rect);
+    bool drawingSuspended() const;  // shutting down: no cell is drawn
+    ChunkGraphStyle graphStyle() const;
+    int renderCount() const { return m_graphs.renderCount(); }
+
+    // The file of a row of the running or finished list; null when it has none.
+    file_info* fileOfRow(const ReportList& list, int row);
+    // The name bytes shown in a row's Filename cell (what goes back to the core).
+    QByteArray rowName(const ReportList& list, int row) const;
+
+signals:
+    void detailsChanged();
+
+private:
+    void runningBranch(std::unique_ptr<file_info> fresh);
+    void finishedBranch(std::unique_ptr<file_info> fresh);
+    void sharedBranch(const file_info& fresh);
+    void cancelledBranch(qint32 num);
+    void setFilenameCell(ReportList& list, int row, int column, const QByteArray& name);
+    void setProgressCells(int row, const file_info& file);
+    void repaintRow(int row);
+    void clearDetails();
+    void emptyAll();
+
+    Services& m_services;
+    ReportList& m_running;
+    ReportList& m_finished;
+    ReportList& m_shared;
+    ReportList& m_users;
+    ClientTable* m_clients = nullptr;
+    FileTable m_files;
+    ChunkGraphCache m_graphs;
+    DownloadDetails m_details;
+    QSize m_detailsSize{217, 23};
+    bool m_refreshingDetails = false;
+    quint64 m_paintRevision = 0;
+    std::unique_ptr<DownloadCommands> m_menus;
+};
+
+}  // namespace torvane

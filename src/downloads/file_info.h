@@ -1,0 +1,81 @@
+#pragma once
+// One download as the core describes it, and the table of all downloads of the
+// connection. Texts are kept whole, as raw bytes, exactly as the core sent them.
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+namespace torvane {
+
+struct file_info {
+    qint32 num = 0;
+    qint32 network = 0;
+    QList<QByteArray> names;
+    QByteArray md4;  // 32 upper-case hex digits
+    quint32 size = 0;
+    quint32 downloaded = 0;
+    qint32 core_count1 = 0;
+    qint32 core_count2 = 0;
+    char state = '0';  // one decimal digit character
+    QByteArray chunks;
+    QByteArray availability;
+    qint32 chunk_age_count = 0;
+    QByteArray rate;  // decimal text as stored (see StoreRateText)
+    QList<QByteArray> chunk_ages;
+    QByteArray age;
+    QList<qint32> sources;  // in the order they were added
+    QList<qint32> reserved_list;
+    QByteArray name;
+    qint64 last_info_time = 0;
+    qint32 refresh_count = 0;
+    qint32 source_count = 0;
+    qint32 connected_count = 0;
+    qint32 name_index = 0;
+    QImage chunk_image;  // null until first drawn
+    QByteArray image_availability;
+    QByteArray image_chunks;
+    // A set beside `sources` so membership tests stay cheap for files with many sources.
+    QSet<qint32> source_set;
+
+    bool hasSource(qint32 client) const { return source_set.contains(client); }
+    bool addSource(qint32 client);     // false when already listed
+    bool removeSource(qint32 client);  // false when not listed
+    bool isRunning() const { return state == '0' || state == '1'; }
+};
+
+// Every download of the connection in order of first arrival, with an index by number
+// and, per client, the files that list it as a source (kept loosely: check hasSource).
+class FileTable {
+public:
+    int count() const { return int(m_files.size()); }
+    file_info& at(int i) { return *m_files[i]; }
+    const file_info& at(int i) const { return *m_files[i]; }
+
+    file_info* find(qint32 num);
+    const file_info* find(qint32 num) const;
+    file_info& append(std::unique_ptr<file_info> file);
+    // Puts `file` in the place of the entry with the same number (which must exist).
+    file_info& replace(std::unique_ptr<file_info> file);
+    void remove(qint32 num);
+    void clear();
+
+    // Source bookkeeping that keeps the client index in step.
+    bool addSource(file_info& file, qint32 client);
+    bool removeSource(file_info& file, qint32 client);
+    // Files whose sources contain the client, in table order.
+    QList<file_info*> filesWithSource(qint32 client);
+
+private:
+    std::vector<std::unique_ptr<file_info>> m_files;
+    QHash<qint32, int> m_position;                 // num -> index in m_files
+    QHash<qint32, QSet<qint32>> m_filesOfClient;  // client -> file numbers (may be stale)
+    void reindexFrom(int first);
+    void indexSources(const file_info& file);
+};
+
+}  // namespace torvane

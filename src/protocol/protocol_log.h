@@ -1,0 +1,6 @@
+#pragma once
+// torvane.protocol: one debug line per packet in each direction (opcode and length only,
+// never a payload: the password travels in one).
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcProtocol)

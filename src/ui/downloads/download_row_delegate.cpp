@@ -1,0 +1,41 @@
+#include "ui/downloads/download_row_delegate.h"
+
+#include "downloads/downloads.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace torvane {
+
+DownloadRowDelegate::DownloadRowDelegate(Downloads& downloads, Settings& settings, QObject* parent)
+    : QStyledItemDelegate(parent), m_downloads(downloads), m_settings(settings) {}
+
+void DownloadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (m_downloads.drawingSuspended()) return;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (const std::optional<QColor> colour = m_downloads.rowTextColour(index.row())) {
+        opt.palette.setColor(QPalette::Text, *colour);
+    }
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    const bool icons = m_settings.flag(QStringLiteral("shownetico")) && bool(m_downloads.networkIcon);
+    if (index.column() == DlChunks || (index.column() == DlNetwork && icons)) {
+        const QString name = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const QRect cell = opt.rect.adjusted(1, 1, -1, -1);
+        painter->save();
+        if (index.column() == DlChunks) {
+            m_downloads.drawChunkCell(index.row(), *painter, cell);
+        } else {
+            const QImage icon = m_downloads.networkIcon(name);
+            if (!icon.isNull()) painter->drawImage(cell, icon.scaled(cell.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        painter->restore();
+        return;
+    }
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+}
+
+}  // namespace torvane

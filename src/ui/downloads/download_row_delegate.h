@@ -1,0 +1,23 @@
+#pragma once
+// Draws the cells of the running downloads list: the row's state colour, the network
+// icon and the chunk graph scaled into its cell.
+
+#include <QStyledItemDelegate>
+
+namespace torvane {
+
+class Downloads;
+class Settings;
+
+class DownloadRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DownloadRowDelegate(Downloads& downloads, Settings& settings, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    Downloads& m_downloads;
+    Settings& m_settings;
+};
+
+}  // namespace torvane

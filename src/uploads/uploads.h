@@ -1,0 +1,53 @@
+#pragma once
+// The uploads subsystem: the SharedTable with the upper list of the Uploads view
+// (uploadlist), the "Refresh list" action and the core's transfer counters.
+
+#include "uploads/shared_table.h"
+#include "uploads/transfer_counters.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace torvane {
+
+struct Services;
+class Commands;
+class ReportList;
+class Settings;
+
+// uploaded / size in percent, rounded half up to two decimals: "250 %", "33.33 %".
+// A file of size 0 has no ratio: "-".
+QString UploadRatioText(quint32 uploaded, quint32 size);
+
+// Raw bytes from the core as the screen shows them: UTF-8, or Latin-1 when not UTF-8.
+QString ScreenText(const QByteArray& bytes);
+
+class Uploads : public QObject {
+    Q_OBJECT
+public:
+    explicit Uploads(Services& services, QObject* parent = nullptr);
+
+    SharedTable& sharedTable() { return m_table; }
+    TransferCounters& counters() { return m_counters; }
+    ReportList& uploadlist() const { return m_uploadlist; }
+
+    // "Refresh list": the core answers with SharedFileUpload for every shared file.
+    void RefreshList();
+
+    void SharedFileInfo(QByteArrayView body);
+    void SharedFileUpload(QByteArrayView body);
+    void SharedFileUnshared(QByteArrayView body);
+
+private:
+    QString sizeText(quint32 bytes) const;
+
+    Settings& m_settings;
+    Commands& m_commands;
+    ReportList& m_uploadlist;
+    ReportList& m_sharedfileslist;
+    SharedTable m_table;
+    TransferCounters m_counters;
+};
+
+}  // namespace torvane

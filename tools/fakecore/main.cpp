@@ -1,0 +1,76 @@
+// fakecore: the core simulator by hand. Listens on 127.0.0.1, greets every connection,
+// prints each packet the program sends and optionally plays a scenario file.
+
+#include "fakecore/fake_core.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("fakecore");
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription("A simulated core GUI port for trying Torvane by hand.");
+    cli.addHelpOption();
+    const QCommandLineOption portOpt("port", "Port on 127.0.0.1 (0: any free port).", "port", "4001");
+    const QCommandLineOption versionOpt(
+        "version", "Protocol version in the greeting (below 26: the 6-byte form; else the 14-byte form).",
+        "version", "41");
+    const QCommandLineOption greetingOpt("greeting-hex", "Greet with these raw bytes instead.", "hex");
+    const QCommandLineOption scenarioOpt("scenario", "Play this scenario file on each connection.", "file");
+    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt});
+    cli.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    fakecore::FakeCore core;
+
+    bool ok = false;
+    const qint32 version = cli.value(versionOpt).toInt(&ok);
+    if (!ok) {
+        err << "fakecore: --version needs a number\n";
+        return 2;
+    }
+    core.setGreetingVersion(version);
+    if (cli.isSet(greetingOpt)) {
+        QByteArray hex = cli.value(greetingOpt).toLatin1();
+        hex.replace(' ', "");
+        core.setGreetingRaw(QByteArray::fromHex(hex));
+    }
+    QString scenarioText;
+    if (cli.isSet(scenarioOpt)) {
+        QFile file(cli.value(scenarioOpt));
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "fakecore: " << file.fileName() << ": " << file.errorString() << "\n";
+            return 2;
+        }
+        scenarioText = QString::fromUtf8(file.readAll());
+        const auto parsed = fakecore::parseScenario(scenarioText);
+        if (!parsed.ok()) {
+            err << "fakecore: " << file.fileName() << ": " << parsed.error << "\n";
+            return 2;
+        }
+    }
+    const quint16 port = quint16(cli.value(portOpt).toUInt(&ok));
+    if (!ok || !core.listen(port)) {
+        err << "fakecore: cannot listen on 127.0.0.1:" << cli.value(portOpt) << "\n";
+        return 1;
+    }
+    out << "listening on 127.0.0.1:" << core.port() << Qt::endl;
+
+    QObject::connect(&core, &fakecore::FakeCore::clientConnected, [&] {
+        out << "connected (#" << core.connectionCount() << ")" << Qt::endl;
+        if (!scenarioText.isEmpty()) core.playScenario(scenarioText);
+    });
+    QObject::connect(&core, &fakecore::FakeCore::clientDisconnected, [&] { out << "disconnected" << Qt::endl; });
+    QObject::connect(&core, &fakecore::FakeCore::scenarioFinished, [&] { out << "scenario done" << Qt::endl; });
+    QObject::connect(&core, &fakecore::FakeCore::packetReceived, [&](const fakecore::Packet& p) {
+        out << "<- opcode " << p.opcode << " length " << p.payload.size() + 2;
+        if (!p.payload.isEmpty()) out << ": " << p.payload.toHex(' ');
+        out << Qt::endl;
+    });
+    return app.exec();
+}
