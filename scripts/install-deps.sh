@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          libgtest-dev libgmock-dev libbenchmark-dev libgl-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
+          fonts-dejavu-core)  # fonts: offscreen pictures need one to draw text
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,11 +6,41 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const Usage =
+    "Usage: torvane [LINK]\n"
+    "A desktop front end for an MLDonkey core.\n"
+    "\n"
+    "  LINK        an ed2k:// or fha:// link to hand to the running program\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "Settings are kept in config.ini in the folder Torvane is started from.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before any window exists, so they work without a display.
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Torvane %s\n", qPrintable(torvane::MainWindow::Version));
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Torvane"));
     QApplication::setOrganizationName(QStringLiteral("Torvane"));
+    // The window may sit in the tray with no window shown; the program ends when the
+    // main window's close is allowed, not when the last window disappears.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     torvane::QtPrompter prompter;
     torvane::QtDesktop desktop;
@@ -18,7 +48,18 @@ int main(int argc, char** argv) {
     torvane::Program program(prompter, desktop, clock, QDir::currentPath());
     torvane::MainWindow window(program);
     prompter.setParentWidget(&window);
-    window.show();
-    QTimer::singleShot(10, &program, [&program] { program.connection().connectToCore(); });
+
+    // Start-up: config.ini is read into the settings here, before the window is shown.
+
+    QObject::connect(&window, &torvane::MainWindow::closedForGood, &app, [&] {
+        // Shut-down: config.ini is written here.
+        QCoreApplication::quit();
+    });
+
+    // The one-shot start-up step, once the event loop runs.
+    QTimer::singleShot(10, &window, [&] {
+        window.showAfterStartup();
+        program.connection().connectToCore();
+    });
     return app.exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 
 namespace torvane {
 
@@ -44,7 +45,36 @@ public:
         emit sendSettingsEnabledChanged(on);
     }
 
+    // Panels 0 to 3 of the upper status bar: connection and rate line, servers,
+    // uploaded, downloaded.
+    static constexpr int SbarPanels = 4;
+    QString sbarText(int panel) const {
+        return panel >= 0 && panel < SbarPanels ? m_sbar[size_t(panel)] : QString();
+    }
+    void setSbarText(int panel, const QString& text) {
+        if (panel < 0 || panel >= SbarPanels || m_sbar[size_t(panel)] == text) return;
+        m_sbar[size_t(panel)] = text;
+        emit sbarTextChanged(panel, text);
+    }
+
+    // The tray icon's picture (0: not connected, then the speed bands) and its hint.
+    int trayIcon() const { return m_trayIcon; }
+    void setTrayIcon(int index) {
+        if (m_trayIcon == index) return;
+        m_trayIcon = index;
+        emit trayIconChanged(index);
+    }
+    QString trayTip() const { return m_trayTip; }
+    void setTrayTip(const QString& tip) {
+        if (m_trayTip == tip) return;
+        m_trayTip = tip;
+        emit trayTipChanged(tip);
+    }
+
 signals:
+    void sbarTextChanged(int panel, const QString& text);
+    void trayIconChanged(int index);
+    void trayTipChanged(const QString& tip);
     void statusTextChanged(const QString& text);
     void currentViewChanged(torvane::View view);
     void viewsEnabledChanged(bool on);
@@ -58,6 +88,11 @@ private:
     View m_view = View::Downloads;
     bool m_viewsEnabled = false;
     bool m_sendSettings = false;
+    std::array<QString, SbarPanels> m_sbar{QStringLiteral("Not Connected"), QStringLiteral("Servers: (0/0)"),
+                                           QStringLiteral("Uploaded: (0 bytes transfered)"),
+                                           QStringLiteral("Downloaded: (0/0) (0 bytes transfered)")};
+    int m_trayIcon = 0;
+    QString m_trayTip = QStringLiteral("Torvane");
 };
 
 }  // namespace torvane

@@ -13,6 +13,7 @@
 #include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "servers/networks.h"
 #include "settings/settings.h"
 
 #include <QObject>
@@ -61,6 +62,7 @@ private:
 
 public:
     // The subsystems, declared last so they go before the services they were built with.
+    std::unique_ptr<Networks> networks;
     std::unique_ptr<Downloads> downloads;
     std::unique_ptr<Clients> clients;
     std::unique_ptr<Uploads> uploads;

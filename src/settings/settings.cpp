@@ -69,6 +69,8 @@ std::vector<SettingDef> makeDefinitions() {
         size("lastuploadpanelheight", 200),
         size("lastfriendspanelwidth", 200),
         size("lastprivmsgpanelheight", 170),
+        // "Supported Networks:" boxes: ticks come from the core's options, the enabled
+        // states from the networks it reports; neither is kept in config.ini.
         stat("alldlcounter"),
         stat("allulcounter"),
         stat("olddlcounter"),

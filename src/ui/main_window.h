@@ -1,21 +1,106 @@
 #pragma once
-#include <QMainWindow>
+// The program's one main window: toolbar, menus, the six views, the console strip,
+// the two status bars, the tray icon, the Settings dialog and the About box.
 
-class QPlainTextEdit;
+#include "core_link/shell_state.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QToolButton;
 
 namespace torvane {
 
 class Program;
+class SettingsDialog;
 
-// The program's one main window.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr int DefaultWidth = 938;
+    static constexpr int DefaultHeight = 665;
+    static const QString Version;  // shown in the About box and by --version
+
     explicit MainWindow(Program& program, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // View switch: the toolbar buttons and the View menu items.
+    void showView(View view);
+    QWidget* viewPanel(View view) const;
+    QWidget* currentPanel() const;
+    QToolButton* viewButton(View view) const;
+    QAction* viewMenuItem(View view) const;  // View::Settings gives the "Settings" item
+    QAction* action(const QString& objectName) const;
+    QMenu* pluginsMenu() const { return m_pluginsMenu; }
+
+    SettingsDialog* settingsDialog() const { return m_settings; }
+    void openSettings();  // nothing while the dialog is already open
+    QDialog* aboutBox() const { return m_about; }
+    void openAbout();
+
+    void killCore();
+    void goToTray();      // File menu "Systray"
+    void openFromTray();  // tray "Open"
+    void exitProgram();   // File and tray menu "Exit"
+    // After start-up: show the window unless it should start in the tray.
+    void showAfterStartup();
+
+    // Whether a system tray exists; taken from the platform, tests may set it.
+    bool systemTrayAvailable() const { return m_trayAvailable; }
+    void setSystemTrayAvailable(bool available);
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QMenu* trayMenu() const { return m_trayMenu; }
+
+    QLabel* sbarPanel(int index) const;
+    QLabel* fullbarPanel(int index) const;
+
+signals:
+    // The close was allowed: the program ends after the close handling.
+    void closedForGood();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildToolbar();
+    void buildMenus();
+    void buildCentralArea();
+    void buildTray();
+    void buildAbout();
+    void syncView();
+    void applyViewsEnabled(bool on);
+    void applyGridLines();
+    void applyConsoleOpen();
+    void hideToTrayOrMinimise();
+
     Program& m_program;
-    QPlainTextEdit* m_console = nullptr;
+    QStackedWidget* m_views = nullptr;
+    QHash<int, QWidget*> m_panels;
+    QHash<int, QToolButton*> m_buttons;
+    QHash<int, QAction*> m_viewItems;
+    QToolButton* m_settingsButton = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_commandsMenu = nullptr;
+    QMenu* m_pluginsMenu = nullptr;
+    QSplitter* m_consoleSplit = nullptr;
+    QWidget* m_consoleStrip = nullptr;
+    QList<QLabel*> m_sbar;
+    QList<QLabel*> m_fullbar;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QAction* m_trayKill = nullptr;
+    SettingsDialog* m_settings = nullptr;
+    QDialog* m_about = nullptr;
+    bool m_trayAvailable = false;
+    bool m_noTrayNoted = false;
+    View m_lastView = View::Servers;
 };
 
 }  // namespace torvane

@@ -20,6 +20,7 @@ ReportListView::ReportListView(ReportList& list, QWidget* parent) : QTreeView(pa
     setSortingEnabled(false);  // the list sorts itself on header clicks
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(0);  // hidden number columns are 1 px wide
     connect(header(), &QHeaderView::sectionClicked, this, &ReportListView::onHeaderClicked);
     connect(&list, &ReportList::sorted, this, [this] {
         if (m_list.sortStyle() == ReportList::SortStyle::Toggle) {

@@ -1,0 +1,196 @@
+#include "ui/search/search_view.h"
+
+#include "program/program.h"
+#include "ui/report_list_view.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace torvane {
+
+namespace {
+
+QLineEdit* sizeField(const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(245);
+    // Digits only; anything else typed is swallowed.
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+QComboBox* multiplier(const char* name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems({QStringLiteral("bytes"), QStringLiteral("kb"), QStringLiteral("mb")});
+    box->setCurrentIndex(2);
+    return box;
+}
+
+QToolButton* flatButton(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QWidget* makeQueryPanel(Program& program, QWidget* parent) {
+    auto* query = new QWidget(parent);
+    query->setObjectName(QStringLiteral("searchquery"));
+    query->setFixedWidth(210);
+    auto* layout = new QVBoxLayout(query);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    layout->addWidget(new QLabel(QStringLiteral("Search for:"), query));
+    auto* keywords = new QLineEdit(query);
+    keywords->setObjectName(QStringLiteral("searchstring"));
+    keywords->setMaxLength(254);
+    layout->addWidget(keywords);
+
+    auto* buttons = new QHBoxLayout;
+    QToolButton* search = flatButton("SpeedButton1", QStringLiteral("Search"), query);
+    search->setAutoRaise(false);
+    QToolButton* extend = flatButton("SpeedButton2", QStringLiteral("Extend..."), query);
+    extend->setAutoRaise(false);
+    buttons->addWidget(search, 1);
+    buttons->addWidget(extend, 1);
+    search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    extend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addLayout(buttons);
+    QObject::connect(extend, &QToolButton::clicked, query, [&program] { program.commands().ExtendSearch(); });
+
+    auto* optionsLabel = new QLabel(query);
+    optionsLabel->setObjectName(QStringLiteral("optionslbl"));
+    optionsLabel->setTextFormat(Qt::RichText);
+    optionsLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    layout->addWidget(optionsLabel);
+
+    auto* more = new QWidget(query);
+    more->setObjectName(QStringLiteral("moreoptions"));
+    auto* form = new QFormLayout(more);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    auto* media = new QComboBox(more);
+    media->setObjectName(QStringLiteral("searchmedia"));
+    media->setEditable(true);
+    media->addItems({"All", "Audio", "Video", "Program", "Image", "Documentation", "Collection"});
+    media->lineEdit()->setMaxLength(254);
+    media->setCurrentIndex(0);
+    form->addRow(media);
+    auto sizeRow = [&](const QString& label, const char* field, const char* multi) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(sizeField(field, more), 1);
+        row->addWidget(multiplier(multi, more));
+        form->addRow(label, row);
+    };
+    sizeRow(QStringLiteral("Minimum filesize:"), "searchminsize", "searchminsizemulti");
+    sizeRow(QStringLiteral("Maximum filesize:"), "searchmaxsize", "searchmaxsizemulti");
+    more->setVisible(false);
+    layout->addWidget(more);
+    layout->addStretch(1);
+
+    auto showOptions = [optionsLabel, more](bool on) {
+        more->setVisible(on);
+        optionsLabel->setText(QStringLiteral("<a href=\"#\">%1</a>").arg(on ? QStringLiteral("Options &lt;&lt;")
+                                                                        : QStringLiteral("Options &gt;&gt;")));
+    };
+    showOptions(false);
+    QObject::connect(optionsLabel, &QLabel::linkActivated, query,
+                     [showOptions, more] { showOptions(!more->isVisibleTo(more->parentWidget())); });
+    return query;
+}
+
+QWidget* makeResultsArea(Program& program, QWidget* parent) {
+    auto* area = new QWidget(parent);
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* tabs = new QTabBar(area);
+    tabs->setObjectName(QStringLiteral("searchtab"));
+    tabs->setShape(QTabBar::RoundedWest);
+    tabs->setExpanding(false);
+    layout->addWidget(tabs, 0, Qt::AlignTop);
+
+    auto* pan = new QWidget(area);
+    pan->setObjectName(QStringLiteral("searchpan"));
+    auto* panLayout = new QVBoxLayout(pan);
+    panLayout->setContentsMargins(0, 0, 0, 0);
+    panLayout->setSpacing(0);
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Results"), pan);
+    title->setObjectName(QStringLiteral("Panel11"));
+    title->setFrameShape(QFrame::StyledPanel);
+    title->setMargin(3);
+    header->addWidget(title, 1);
+    QToolButton* close = flatButton("SpeedButton3", QStringLiteral("X"), pan);
+    header->addWidget(close);
+    panLayout->addLayout(header);
+
+    ReportList& results = program.lists.get(QStringLiteral("searchresult"));
+    auto* view = new ReportListView(results, pan);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    panLayout->addWidget(view, 1);
+    layout->addWidget(pan, 1);
+    layout->addStretch(0);  // takes the room while the results panel is hidden
+    // Hidden while there are no searches.
+    pan->setVisible(tabs->count() > 0);
+
+    auto* menu = new QMenu(view);
+    menu->setObjectName(QStringLiteral("PopupMenu7"));
+    QAction* download = menu->addAction(QStringLiteral("Download"));
+    download->setObjectName(QStringLiteral("Download1"));
+    QAction* lookup = menu->addAction(QStringLiteral("Lookup file at"));
+    lookup->setObjectName(QStringLiteral("webLookup"));
+    QMenu* copy = menu->addMenu(QStringLiteral("Copy link to clipboard"));
+    copy->menuAction()->setObjectName(QStringLiteral("Copylinktoclipboard3"));
+    copy->addAction(QStringLiteral("ed2k://......"));
+    copy->addAction(QStringLiteral("<a href=\"ed2k://.....\">...</a>"));
+    QObject::connect(menu, &QMenu::aboutToShow, view, [&results, download, lookup, copy] {
+        const int n = results.selectedCount();
+        download->setEnabled(n > 0);
+        copy->menuAction()->setEnabled(n > 0);
+        lookup->setEnabled(n == 1);
+    });
+    auto downloadRow = [&program, &results](int row) {
+        program.commands().DownloadResult(results.caption(row).toInt());
+        const QString line = QStringLiteral("Downloading: ") + results.text(row, 2);
+        program.console.addLine(line);
+        return line;
+    };
+    QObject::connect(download, &QAction::triggered, view, [&program, &results, downloadRow] {
+        for (int row : results.selectedRows()) program.shell.setStatusText(downloadRow(row));
+    });
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view, [&results, downloadRow] {
+        const QList<int> rows = results.selectedRows();
+        if (!rows.isEmpty()) downloadRow(rows.first());
+    });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view,
+                     [view, menu](const QPoint& pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+    return area;
+}
+
+}  // namespace
+
+QWidget* createSearchView(Program& program, QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("search"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeQueryPanel(program, panel));
+    layout->addWidget(makeResultsArea(program, panel), 1);
+    return panel;
+}
+
+}  // namespace torvane

@@ -1,0 +1,17 @@
+#pragma once
+// The program's own pictures, drawn in code so the build needs no image files: the
+// toolbar pictures, the tray icons and the About picture.
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace torvane {
+
+enum class ToolbarPicture { Servers, Search, Downloads, Uploads, Friends, Stats, Settings, About };
+
+QIcon toolbarIcon(ToolbarPicture picture);  // 32 x 32
+// 0: not connected; 1 to 14: connected, higher numbers for faster downloads.
+QIcon trayIconPicture(int index);
+QPixmap aboutPicture(const QString& version, const QString& credits);  // 300 x 127
+
+}  // namespace torvane

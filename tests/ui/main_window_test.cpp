@@ -1,0 +1,325 @@
+#include "fakecore/fake_core.h"
+#include "shell_fixture.h"
+#include "support/test_support.h"
+#include "ui/report_list_view.h"
+#include "ui/settings/settings_dialog.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+
+using namespace torvane;
+using torvane::test::ShellTest;
+
+namespace {
+
+struct ViewCase {
+    View view;
+    const char* button;
+    const char* caption;
+    const char* panel;
+};
+
+const ViewCase ViewCases[] = {
+    {View::Servers, "ToolButton1", "Torvane - [Servers]", "server"},
+    {View::Search, "ToolButton2", "Torvane - [Search]", "search"},
+    {View::Downloads, "ToolButton3", "Torvane - [Downloads]", "transfer"},
+    {View::Uploads, "ToolButton7", "Torvane - [Uploads]", "uploads"},
+    {View::Friends, "ToolButton8", "Torvane - [Friends]", "friends"},
+    {View::Stats, "ToolButton9", "Torvane - [Stats]", "stats"},
+};
+
+enum class Path { ToolbarButton, ViewMenu, ShellState };
+
+void expectShowing(MainWindow& window, Program& program, const ViewCase& c) {
+    EXPECT_EQ(program.shell.currentView(), c.view);
+    EXPECT_EQ(window.windowTitle(), QString::fromLatin1(c.caption));
+    EXPECT_EQ(window.currentPanel(), window.viewPanel(c.view));
+    EXPECT_EQ(window.currentPanel()->objectName(), QString::fromLatin1(c.panel));
+    for (const ViewCase& other : ViewCases) {
+        EXPECT_EQ(window.viewButton(other.view)->isChecked(), other.view == c.view) << other.button;
+        EXPECT_EQ(window.viewMenuItem(other.view)->isChecked(), other.view == c.view) << other.caption;
+    }
+    EXPECT_FALSE(window.viewMenuItem(View::Settings)->isChecked());
+    EXPECT_FALSE(window.findChild<QToolButton*>("ToolButton4")->isChecked());
+}
+
+}  // namespace
+
+TEST_F(ShellTest, StartsOnServersWithViewsDisabledUntilHandshake) {
+    expectShowing(*window, *program, ViewCases[0]);
+    EXPECT_FALSE(window->viewButton(View::Downloads)->isEnabled());
+    EXPECT_FALSE(find<QMenu>("View1")->menuAction()->isEnabled());
+    EXPECT_FALSE(find<QMenu>("Commands1")->menuAction()->isEnabled());
+    EXPECT_FALSE(window->trayMenu()->findChild<QAction*>("Killcore2")->isEnabled());
+    EXPECT_TRUE(find<QToolButton>("ToolButton4")->isEnabled());
+    EXPECT_TRUE(find<QToolButton>("ToolButton6")->isEnabled());
+    EXPECT_TRUE(find<QMenu>("File1")->menuAction()->isEnabled());
+
+    program->shell.setViewsEnabled(true);
+    EXPECT_TRUE(window->viewButton(View::Stats)->isEnabled());
+    EXPECT_TRUE(find<QMenu>("View1")->menuAction()->isEnabled());
+    EXPECT_TRUE(find<QMenu>("Commands1")->menuAction()->isEnabled());
+    EXPECT_TRUE(window->trayMenu()->findChild<QAction*>("Killcore2")->isEnabled());
+}
+
+TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
+    program->shell.setViewsEnabled(true);
+    for (Path path : {Path::ToolbarButton, Path::ViewMenu, Path::ShellState}) {
+        // Walk the views backwards so that every step is a real change.
+        for (int i = int(std::size(ViewCases)) - 1; i >= 0; --i) {
+            const ViewCase& c = ViewCases[i];
+            SCOPED_TRACE(testing::Message() << "path " << int(path) << " view " << c.caption);
+            switch (path) {
+            case Path::ToolbarButton: window->viewButton(c.view)->click(); break;
+            case Path::ViewMenu: window->viewMenuItem(c.view)->trigger(); break;
+            case Path::ShellState: program->shell.setCurrentView(c.view); break;
+            }
+            expectShowing(*window, *program, c);
+        }
+    }
+}
+
+TEST_F(ShellTest, SettingsOpensOnceAndLeavesTheViewAlone) {
+    program->shell.setViewsEnabled(true);
+    window->show();
+    window->viewMenuItem(View::Downloads)->trigger();
+    find<QToolButton>("ToolButton4")->click();
+    SettingsDialog* dialog = window->settingsDialog();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Settings");
+    EXPECT_GE(dialog->width(), 473);
+    EXPECT_GE(dialog->height(), 489);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());  // fixed size
+    const QPoint where = dialog->pos();
+    window->viewMenuItem(View::Settings)->trigger();  // already open: nothing happens
+    EXPECT_EQ(dialog->pos(), where);
+    EXPECT_FALSE(window->viewMenuItem(View::Settings)->isChecked());
+    dialog->findChild<QPushButton*>("closebtn")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    expectShowing(*window, *program, ViewCases[2]);
+}
+
+TEST_F(ShellTest, SettingsViewAskedByStartupOpensTheDialogOverTheCurrentView) {
+    program->shell.setCurrentView(View::Settings);
+    EXPECT_TRUE(window->settingsDialog()->isVisible());
+    EXPECT_EQ(program->shell.currentView(), View::Servers);
+    expectShowing(*window, *program, ViewCases[0]);
+}
+
+TEST_F(ShellTest, StatusBarsShowTheirTextsAndFollowTheShell) {
+    const QStringList initial{"Not Connected", "Servers: (0/0)", "Uploaded: (0 bytes transfered)",
+                              "Downloaded: (0/0) (0 bytes transfered)", ""};
+    const QList<int> widths{240, 120, 250, 280, 1};
+    for (int i = 0; i < initial.size(); ++i) {
+        EXPECT_EQ(window->sbarPanel(i)->text(), initial[i]);
+        EXPECT_EQ(window->sbarPanel(i)->width(), widths[i]) << i;
+    }
+    program->shell.setSbarText(1, "Servers: (2/9)");
+    EXPECT_EQ(window->sbarPanel(1)->text(), "Servers: (2/9)");
+    program->shell.setStatusText("Searching for: linux");
+    EXPECT_EQ(window->fullbarPanel(1)->text(), "Searching for: linux");
+    EXPECT_EQ(window->fullbarPanel(0)->width(), 5);
+}
+
+TEST_F(ShellTest, HelpItemsOpenTheirAddressThroughTheDesktop) {
+    QMenu* help = find<QMenu>("Help1");
+    ASSERT_TRUE(help);
+    int opened = 0;
+    for (QAction* a : help->actions()) {
+        if (a->isSeparator() || a->objectName() == "About1") continue;
+        a->trigger();
+        ++opened;
+        ASSERT_EQ(desktop.opened.size(), opened) << a->text().toStdString();
+        EXPECT_TRUE(desktop.opened.last().startsWith("https://")) << desktop.opened.last().toStdString();
+    }
+    EXPECT_GE(opened, 1);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(ShellTest, PluginsMenuStaysHiddenUntilAnItemIsAdded) {
+    EXPECT_FALSE(window->pluginsMenu()->menuAction()->isVisible());
+    window->pluginsMenu()->addAction("sample plug-in");
+    EXPECT_TRUE(window->pluginsMenu()->menuAction()->isVisible());
+}
+
+TEST_F(ShellTest, GridLinesFollowTheSettingOnAllTenLists) {
+    const QStringList ten{"options", "serverlist", "searchresult", "uploadlist", "sharedfileslist",
+                          "friendsuserlist", "browsefileslist", "downloaded", "dllist", "users"};
+    const QList<ReportListView*> views = window->findChildren<ReportListView*>();
+    QStringList shown;
+    for (ReportListView* view : views) shown << view->objectName();
+    shown.sort();
+    QStringList expected = ten;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    for (bool on : {false, true, false}) {
+        program->settings.set("displaygrids", on);
+        for (ReportListView* view : views) EXPECT_EQ(view->gridLines(), on) << view->objectName().toStdString();
+    }
+}
+
+TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
+    QSettings().remove("dllist");
+    QSettings().remove("serverlist");
+    auto* dl = window->findChild<ReportListView*>("dllist");
+    auto* sv = window->findChild<ReportListView*>("serverlist");
+    ASSERT_TRUE(dl && sv);
+    dl->header()->resizeSection(1, 133);
+    dl->header()->moveSection(4, 1);
+    // Header clicks as the user makes them.
+    emit dl->header()->sectionClicked(4);
+    emit dl->header()->sectionClicked(4);  // second click on the same column: descending
+    sv->header()->resizeSection(3, 177);
+    emit sv->header()->sectionClicked(5);
+    ASSERT_TRUE(dl->list().sortDescending());
+
+    window.reset();
+    program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
+    window = std::make_unique<MainWindow>(*program);
+    dl = window->findChild<ReportListView*>("dllist");
+    sv = window->findChild<ReportListView*>("serverlist");
+    EXPECT_EQ(dl->header()->sectionSize(1), 133);
+    EXPECT_EQ(dl->header()->visualIndex(4), 1);
+    EXPECT_EQ(dl->list().sortColumn(), 4);
+    EXPECT_TRUE(dl->list().sortDescending());
+    EXPECT_EQ(sv->header()->sectionSize(3), 177);
+    EXPECT_EQ(sv->list().sortColumn(), 5);
+    EXPECT_FALSE(sv->list().sortDescending());
+    QSettings().remove("dllist");
+    QSettings().remove("serverlist");
+}
+
+// The close request: where the window ends up for each setting and tray.
+struct CloseCase {
+    const char* what;
+    bool closeToTray;
+    bool trayAvailable;
+    bool endsProgram;
+    bool visibleAfter;
+    bool minimisedAfter;
+    bool noTrayNote;
+};
+
+class CloseRequest : public ShellTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
+    const CloseCase& c = GetParam();
+    program->settings.set("closetotray", c.closeToTray);
+    window->setSystemTrayAvailable(c.trayAvailable);
+    window->show();
+    int ended = 0;
+    QObject::connect(window.get(), &MainWindow::closedForGood, [&] { ++ended; });
+    window->close();
+    EXPECT_EQ(ended, c.endsProgram ? 1 : 0);
+    EXPECT_EQ(program->connection().shuttingDown(), c.endsProgram);
+    EXPECT_EQ(window->isVisible(), c.visibleAfter);
+    EXPECT_EQ(window->isMinimized(), c.minimisedAfter);
+    const QString note = "No system tray available: the window is minimised instead of going to the tray.";
+    EXPECT_EQ(program->console.lines().count(note), c.noTrayNote ? 1 : 0);
+    // "Exit" always ends the program.
+    if (!c.endsProgram) {
+        window->exitProgram();
+        EXPECT_EQ(ended, 1);
+        EXPECT_TRUE(program->connection().shuttingDown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, CloseRequest,
+    ::testing::Values(CloseCase{"to tray", true, true, false, false, false, false},
+                      CloseCase{"no tray: minimise", true, false, false, true, true, true},
+                      CloseCase{"close ends", false, true, true, false, false, false},
+                      CloseCase{"close ends without tray", false, false, true, false, false, false}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
+    program->settings.set("closetotray", true);
+    window->setSystemTrayAvailable(false);
+    window->show();
+    window->goToTray();
+    window->showNormal();
+    window->goToTray();
+    const QString note = "No system tray available: the window is minimised instead of going to the tray.";
+    EXPECT_EQ(program->console.lines().count(note), 1);
+    int ended = 0;
+    QObject::connect(window.get(), &MainWindow::closedForGood, [&] { ++ended; });
+    window->close();  // already minimised: this close is not refused again
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(ShellTest, AutotrayWithoutATrayMinimisesAtStartup) {
+    program->settings.set("autotray", true);
+    window->setSystemTrayAvailable(false);
+    window->showAfterStartup();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(program->console.lines().filter("No system tray available").size(), 1);
+}
+
+TEST_F(ShellTest, TrayOpenBringsTheHiddenWindowBack) {
+    window->setSystemTrayAvailable(true);
+    window->show();
+    window->action("Systray1")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    window->trayMenu()->findChild<QAction*>("Open1")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->trayMenu()->defaultAction()->text(), "Open");
+}
+
+class ConnectedShell : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(core.listen());
+        program->settings.set("host", "127.0.0.1");
+        program->settings.set("port", QString::number(core.port()));
+        window->action("Connecttocore1")->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return program->shell.viewsEnabled(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
+        core.clearReceived();
+    }
+    fakecore::FakeCore core;
+};
+
+TEST_F(ConnectedShell, KillCoreAnsweredNoSendsNothing) {
+    prompter.yesNoAnswers = {false};
+    window->action("Killcore1")->trigger();
+    EXPECT_EQ(prompter.questions, QStringList{"You really want to kill the MLDonkey Core?"});
+    // A later command shows the link is live and nothing was sent before it.
+    program->commands().ExtendSearch();
+    ASSERT_TRUE(test::waitUntil([&] { return !core.received().isEmpty(); }));
+    EXPECT_EQ(core.receivedBytes(), test::hex("02 00 00 00 04 00"));
+}
+
+TEST_F(ConnectedShell, KillCoreAnsweredYesSendsKillCore) {
+    prompter.yesNoAnswers = {true};
+    window->trayMenu()->findChild<QAction*>("Killcore2")->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return !core.received().isEmpty(); }));
+    EXPECT_EQ(core.receivedBytes(), test::hex("02 00 00 00 03 00"));
+}
+
+TEST_F(ConnectedShell, CloseWithoutTrayClosesTheConnectionFirst) {
+    program->settings.set("closetotray", false);
+    window->show();
+    window->close();
+    EXPECT_TRUE(program->connection().shuttingDown());
+    EXPECT_FALSE(program->connection().isConnected());
+    ASSERT_TRUE(test::waitUntil([&] { return !core.hasClient(); }));
+}
+
+TEST_F(ConnectedShell, DisconnectFromCoreMenuDropsTheLink) {
+    window->action("Disconnectfromcore1")->trigger();
+    EXPECT_FALSE(program->connection().isConnected());
+    ASSERT_TRUE(test::waitUntil([&] { return !core.hasClient(); }));
+}
