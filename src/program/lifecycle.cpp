@@ -93,8 +93,9 @@ void Lifecycle::reportNoTrayOnce() {
 
 void Lifecycle::exit() {
     CoreConnection& link = m_program.connection();
-    if (link.isConnected() || link.isConnecting()) link.disconnectFromCore();
+    // Shutting down first, so the disconnect does not arm the reconnect timer.
     link.setShuttingDown();
+    if (link.isConnected() || link.isConnecting()) link.disconnectFromCore();
     emit closeRequested();
 }
 

@@ -81,7 +81,6 @@ std::vector<SettingDef> makeDefinitions() {
         local("curip", SettingKind::Text, QStringLiteral("??")),
         local("maxcon", SettingKind::Integer, 0),
         local("maxupload", SettingKind::Integer, 0),
-        local("autocommit", SettingKind::Flag, false),
         // The network boxes: disabled until the core reports the network, except the
         // three that start enabled on the form.
         local("edonkey", SettingKind::Flag, false, false),
