@@ -1,6 +1,6 @@
 #include "core_link/console_commands.h"
 
-#include "core_link/console_text.h"
+#include "foundation/text/raw_text.h"
 #include "foundation/console.h"
 #include "program/services.h"
 #include "protocol/commands.h"
@@ -104,7 +104,7 @@ void ConsoleCommands::decodeConsoleText(QByteArrayView body) {
         qsizetype lf = text.indexOf('\n', from);
         // A last fragment without a line feed is shown as a line of its own.
         if (lf < 0) lf = text.size();
-        m_services.console.addLine(ScreenText(text.sliced(from, lf - from)));
+        m_services.console.addLine(DisplayText(text.sliced(from, lf - from)));
         from = lf + 1;
     }
 }

@@ -1,6 +1,6 @@
 #include "core_link/core_options.h"
 
-#include "core_link/console_text.h"
+#include "foundation/text/raw_text.h"
 #include "core_link/link_hooks.h"
 #include "foundation/prompter.h"
 #include "foundation/report_list/report_list.h"
@@ -94,7 +94,7 @@ CoreOptions::CoreOptions(Services& services, QObject* parent)
 int CoreOptions::findOption(const QByteArray& name) const {
     // The caption index finds the row; the kept bytes decide, since two different byte
     // strings can look alike on screen.
-    const int row = m_list.findRow(ScreenText(name));
+    const int row = m_list.findRow(DisplayText(name));
     if (row < 0) return -1;
     if (m_list.rowData(row, ReportList::OwnerRole).toByteArray() == name) return row;
     for (int r = 0; r < m_list.count(); ++r)
@@ -121,19 +121,19 @@ void CoreOptions::decodeOptionsInfo(QByteArrayView body) {
 void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
     int row = findOption(name);
     if (row < 0) {
-        row = m_list.addRow(ScreenText(name), {ScreenText(value)});
+        row = m_list.addRow(DisplayText(name), {DisplayText(value)});
         m_list.setRowData(row, ReportList::OwnerRole, name);
     } else {
-        m_list.setText(row, 1, ScreenText(value));
+        m_list.setText(row, 1, DisplayText(value));
     }
     m_list.setCellData(row, 1, ReportList::OwnerRole, value);
 
     Settings& settings = m_services.settings;
     if (name == "client_name") {
         m_clientNameBytes = value;
-        settings.set(QStringLiteral("curclientname"), ScreenText(value));
+        settings.set(QStringLiteral("curclientname"), DisplayText(value));
     } else if (name == "client_ip") {
-        settings.set(QStringLiteral("curip"), ScreenText(value));
+        settings.set(QStringLiteral("curip"), DisplayText(value));
     }
     for (const FlagOption& f : FlagOptions) {
         if (name != f.option) continue;
@@ -174,7 +174,7 @@ void CoreOptions::editSelectedOption() {
 QByteArray CoreOptions::textSetting(const QString& setting) const {
     const QString text = m_services.settings.text(setting);
     if (setting == QLatin1String("curclientname") && !m_clientNameBytes.isEmpty() &&
-        ScreenText(m_clientNameBytes) == text)
+        DisplayText(m_clientNameBytes) == text)
         return m_clientNameBytes;
     return text.toUtf8();
 }

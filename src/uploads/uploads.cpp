@@ -1,4 +1,5 @@
 #include "uploads/uploads.h"
+#include "foundation/text/raw_text.h"
 
 #include "core_link/link_hooks.h"
 #include "foundation/report_list/report_list.h"
@@ -21,12 +22,6 @@ enum UploadColumn { Id = 0, Filename, Requests, Uploaded, Filesize, Uploadratio 
 QString UploadRatioText(quint32 uploaded, quint32 size) {
     if (size == 0) return QStringLiteral("-");
     return FormatNumber(RoundHalfUp(double(uploaded) / double(size) * 100.0, 2)) + QStringLiteral(" %");
-}
-
-QString ScreenText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 Uploads::Uploads(Services& services, QObject* parent)
@@ -62,7 +57,7 @@ void Uploads::SharedFileInfo(QByteArrayView body) {
     const shared_info* entry = m_table.add(decoded);
     if (!entry) return;  // a known file keeps its first description
     m_uploadlist.addRow(QString::number(entry->num),
-                        {ScreenText(entry->name), QString::number(entry->requests), sizeText(entry->uploaded),
+                        {DisplayText(entry->name), QString::number(entry->requests), sizeText(entry->uploaded),
                          sizeText(entry->size), UploadRatioText(entry->uploaded, entry->size)});
 }
 

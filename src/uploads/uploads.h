@@ -20,9 +20,6 @@ class Settings;
 // A file of size 0 has no ratio: "-".
 QString UploadRatioText(quint32 uploaded, quint32 size);
 
-// Raw bytes from the core as the screen shows them: UTF-8, or Latin-1 when not UTF-8.
-QString ScreenText(const QByteArray& bytes);
-
 class Uploads : public QObject {
     Q_OBJECT
 public:
