@@ -4,6 +4,7 @@
 #include "ui/report_list_view.h"
 #include "ui/settings/settings_dialog.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -322,4 +323,40 @@ TEST_F(ConnectedShell, DisconnectFromCoreMenuDropsTheLink) {
     window->action("Disconnectfromcore1")->trigger();
     EXPECT_FALSE(program->connection().isConnected());
     ASSERT_TRUE(test::waitUntil([&] { return !core.hasClient(); }));
+}
+
+TEST_F(ShellTest, AboutOpensFromToolbarAndHelpMenu) {
+    for (const char* path : {"toolbar", "menu"}) {
+        SCOPED_TRACE(path);
+        QDialog* about = window->aboutBox();
+        about->hide();
+        if (std::string(path) == "toolbar") find<QToolButton>("ToolButton6")->click();
+        else window->action("About1")->trigger();
+        EXPECT_TRUE(about->isVisible());
+        EXPECT_EQ(about->windowTitle(), "About");
+        EXPECT_EQ(about->size(), QSize(299, 136));
+        EXPECT_EQ(about->palette().color(QPalette::Window), QColor(Qt::black));
+    }
+}
+
+TEST_F(ShellTest, TrayDoubleClickBringsTheWindowBack) {
+    window->setSystemTrayAvailable(true);
+    window->show();
+    window->goToTray();
+    ASSERT_FALSE(window->isVisible());
+    emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    emit window->trayIcon()->activated(QSystemTrayIcon::Context);  // other clicks change nothing
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ShellTest, AutotrayWithATrayKeepsTheWindowHidden) {
+    program->settings.set("autotray", true);
+    window->setSystemTrayAvailable(true);
+    window->showAfterStartup();
+    EXPECT_FALSE(window->isVisible());
+    program->settings.set("autotray", false);
+    window->showAfterStartup();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
 }
