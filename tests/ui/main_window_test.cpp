@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 using namespace torvane;
+using torvane::test::ConnectedShell;
 using torvane::test::ShellTest;
 
 namespace {
@@ -277,21 +278,6 @@ TEST_F(ShellTest, TrayOpenBringsTheHiddenWindowBack) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->trayMenu()->defaultAction()->text(), "Open");
 }
-
-class ConnectedShell : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(core.listen());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
-        window->action("Connecttocore1")->trigger();
-        ASSERT_TRUE(test::waitUntil([&] { return program->shell.viewsEnabled(); }));
-        ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
-        core.clearReceived();
-    }
-    fakecore::FakeCore core;
-};
 
 TEST_F(ConnectedShell, KillCoreAnsweredNoSendsNothing) {
     prompter.yesNoAnswers = {false};
