@@ -233,6 +233,7 @@ CoreConnection::Stop CoreConnection::cut(bool draining) {
 
 void CoreConnection::pump() {
     if (m_busy || !isConnected() || !m_sessionUp) return;
+    ++m_pumpTurns;
     m_busy = true;
     const Stop stop = cut(false);
     m_busy = false;

@@ -61,6 +61,8 @@ public:
     int connectTimeout() const { return m_connectTimeout.interval(); }
     void setConnectTimeout(int ms) { m_connectTimeout.setInterval(ms); }
     bool receiveBusy() const { return m_busy; }  // ReceiveBusy
+    // Turns of the event loop in which the receive pump cut packets, for diagnostics.
+    quint64 pumpTurns() const { return m_pumpTurns; }
     const Receiver& receiver() const { return m_receiver; }
     qint64 lastReconnectAllTime = 0;
     double nextServerCleanupTime = 0;
@@ -104,6 +106,7 @@ private:
     QTimer m_reconnect;
     QTimer m_connectTimeout;
     QTimer m_pumpTimer;
+    quint64 m_pumpTurns = 0;
     bool m_busy = false;  // a pump pass is running (a decoder may open a nested event loop)
     bool m_closing = false;
     bool m_sessionUp = false;  // the connected handling ran and the disconnected one not yet

@@ -26,6 +26,12 @@ namespace {
 constexpr int PlainFilename = 1;
 constexpr int PlainFileSize = 2;
 
+// Deleting takes the first row with the caption; a file without a row changes nothing.
+void removeFirstRow(ReportList& list, const QString& caption) {
+    const int row = list.findRow(caption);
+    if (row >= 0) list.removeRow(row);
+}
+
 qint32 captionNumber(const QString& caption, bool* ok) {
     const qint32 n = caption.toInt(ok);
     if (*ok && n < 0) *ok = false;
@@ -139,15 +145,15 @@ void Downloads::finishedBranch(std::unique_ptr<file_info> fresh) {
     setFilenameCell(m_finished, row, PlainFilename, ShownName(*fresh, ChooseNameIndex(*fresh, 0, false)));
     m_finished.setText(row, PlainFileSize,
                        SizeText(fresh->size, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
-    m_running.removeRow(m_running.findRow(caption));
+    removeFirstRow(m_running, caption);
     fresh->rate = QByteArrayLiteral("0");
     m_files.replace(std::move(fresh));
 }
 
 void Downloads::sharedBranch(const file_info& fresh) {
     const QString caption = QString::number(fresh.num);
-    m_finished.removeRow(m_finished.findRow(caption));
-    m_running.removeRow(m_running.findRow(caption));
+    removeFirstRow(m_finished, caption);
+    removeFirstRow(m_running, caption);
     if (m_shared.findRow(caption) >= 0) return;
     const int row = m_shared.addRow(caption, {QString(), QString()});
     setFilenameCell(m_shared, row, PlainFilename, ShownName(fresh, ChooseNameIndex(fresh, 0, false)));
@@ -156,9 +162,9 @@ void Downloads::sharedBranch(const file_info& fresh) {
 
 void Downloads::cancelledBranch(qint32 num) {
     const QString caption = QString::number(num);
-    m_finished.removeRow(m_finished.findRow(caption));
-    m_running.removeRow(m_running.findRow(caption));
-    m_shared.removeRow(m_shared.findRow(caption));
+    removeFirstRow(m_finished, caption);
+    removeFirstRow(m_running, caption);
+    removeFirstRow(m_shared, caption);
     m_files.remove(num);
 }
 
@@ -274,6 +280,7 @@ void Downloads::FillSourceList(file_info file, bool silent) {
     const int listed = int(file.sources.size());
     int sources = 0, connected = 0, transferring = 0;
     if (!silent) m_users.clear();
+    QList<QStringList> rows;  // added in one batch, so the list repaints once
     const bool onlyGood = m_services.settings.flag(QStringLiteral("onlygoodusersinlist"));
     if (m_clients) {
         for (int i = 0; i < m_clients->count(); ++i) {
@@ -282,11 +289,12 @@ void Downloads::FillSourceList(file_info file, bool silent) {
             ++sources;
             if (c.state == '\0') c.state = '0';
             if (!silent && !(onlyGood && c.state == '0'))
-                m_users.addRow(QString::number(c.num), {DisplayText(c.name), ClientStateText(c.state)});
+                rows.append({QString::number(c.num), DisplayText(c.name), ClientStateText(c.state)});
             if (c.state == '3' || c.state == '5') ++connected;
             if (c.state == '3') ++transferring;
         }
     }
+    if (!silent) m_users.appendRowTexts(rows);
     if (file_info* entry = m_files.find(file.num)) {
         entry->source_count = sources;
         entry->connected_count = transferring;
@@ -334,6 +342,7 @@ void Downloads::drawChunkCell(int row, QPainter& painter, const QRect& rect) {
 void Downloads::emptyAll() {
     m_running.clear();
     m_finished.clear();
+    m_shared.clear();
     m_users.clear();
     clearDetails();
     emit detailsChanged();

@@ -1,9 +1,12 @@
 #include "program/program.h"
 
+#include "core_link/console_commands.h"
+#include "core_link/core_options.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
 #include "supervisor/statistics.h"
 #include "uploads/uploads.h"
+#include "program/lifecycle.h"
 
 namespace torvane {
 
@@ -15,11 +18,15 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_connection->setCommands(m_commands.get());
     m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
                                   *m_commands, shell, *m_connection, lists, m_programDir});
+    networks = std::make_unique<Networks>(*m_services);
     downloads = std::make_unique<Downloads>(*m_services);
     clients = std::make_unique<Clients>(*m_services, downloads->files());
     downloads->setClientTable(&clients->table());
     uploads = std::make_unique<Uploads>(*m_services);
     statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
+    m_consoleCommands = std::make_unique<ConsoleCommands>(*m_services);
+    m_coreOptions = std::make_unique<CoreOptions>(*m_services);
+    m_lifecycle = std::make_unique<Lifecycle>(*this);
 }
 
 Program::~Program() = default;

@@ -13,6 +13,7 @@
 #include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "servers/networks.h"
 #include "settings/settings.h"
 
 #include <QObject>
@@ -21,7 +22,10 @@
 namespace torvane {
 
 class Clock;
+class ConsoleCommands;
+class CoreOptions;
 class Desktop;
+class Lifecycle;
 class Prompter;
 class Statistics;
 class Uploads;
@@ -42,6 +46,9 @@ public:
     CoreConnection& connection() { return *m_connection; }
     Commands& commands() { return *m_commands; }
     Services& services() { return *m_services; }
+    ConsoleCommands& consoleCommands() { return *m_consoleCommands; }
+    CoreOptions& coreOptions() { return *m_coreOptions; }
+    Lifecycle& lifecycle() { return *m_lifecycle; }
     const QString& programDir() const { return m_programDir; }
 
 private:
@@ -49,9 +56,13 @@ private:
     std::unique_ptr<CoreConnection> m_connection;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<ConsoleCommands> m_consoleCommands;
+    std::unique_ptr<CoreOptions> m_coreOptions;
+    std::unique_ptr<Lifecycle> m_lifecycle;
 
 public:
     // The subsystems, declared last so they go before the services they were built with.
+    std::unique_ptr<Networks> networks;
     std::unique_ptr<Downloads> downloads;
     std::unique_ptr<Clients> clients;
     std::unique_ptr<Uploads> uploads;

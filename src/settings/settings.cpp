@@ -17,6 +17,9 @@ SettingDef size(const char* key, int def) {
 SettingDef stat(const char* key) {
     return {key, "stats", key, SettingKind::Counter, qint64(0), qint64(0)};
 }
+SettingDef local(const char* name, SettingKind kind, QVariant initial, bool enabled = true) {
+    return {name, {}, {}, kind, initial, initial, enabled};
+}
 QColor bgr(int v) { return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff); }
 
 std::vector<SettingDef> makeDefinitions() {
@@ -66,10 +69,30 @@ std::vector<SettingDef> makeDefinitions() {
         size("lastuploadpanelheight", 200),
         size("lastfriendspanelwidth", 200),
         size("lastprivmsgpanelheight", 170),
+        // "Supported Networks:" boxes: ticks come from the core's options, the enabled
+        // states from the networks it reports; neither is kept in config.ini.
         stat("alldlcounter"),
         stat("allulcounter"),
         stat("olddlcounter"),
         stat("oldulcounter"),
+        // "Basic core" page: filled from the core's options, sent back with "Send settings
+        // to core.", never stored in config.ini.
+        local("curclientname", SettingKind::Text, QStringLiteral("??")),
+        local("curip", SettingKind::Text, QStringLiteral("??")),
+        local("maxcon", SettingKind::Integer, 0),
+        local("maxupload", SettingKind::Integer, 0),
+        local("autocommit", SettingKind::Flag, false),
+        // The network boxes: disabled until the core reports the network, except the
+        // three that start enabled on the form.
+        local("edonkey", SettingKind::Flag, false, false),
+        local("eovernet", SettingKind::Flag, false, true),
+        local("overnet_keywords", SettingKind::Flag, false, false),
+        local("eopennap", SettingKind::Flag, false, false),
+        local("esoulseek", SettingKind::Flag, false, false),
+        local("egnutella", SettingKind::Flag, false, false),
+        local("edc", SettingKind::Flag, false, false),
+        local("ebittorrent", SettingKind::Flag, false, true),
+        local("efasttrack", SettingKind::Flag, false, true),
     };
 }
 
@@ -92,7 +115,20 @@ const SettingDef* Settings::definition(const QString& name) {
 Settings::Settings(QObject* parent) : QObject(parent) { resetToInitial(); }
 
 void Settings::resetToInitial() {
-    for (const auto& d : definitions()) m_values.insert(d.name, d.initialValue);
+    m_disabled.clear();
+    for (const auto& d : definitions()) {
+        m_values.insert(d.name, d.initialValue);
+        if (!d.initiallyEnabled) m_disabled.insert(d.name);
+    }
+}
+
+void Settings::touch(const QString& name) { emit changed(name); }
+
+void Settings::setEnabled(const QString& name, bool on) {
+    if (isEnabled(name) == on) return;
+    if (on) m_disabled.remove(name);
+    else m_disabled.insert(name);
+    emit enabledChanged(name);
 }
 
 QVariant Settings::value(const QString& name) const {

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -21,6 +22,7 @@ struct SettingDef {
     SettingKind kind;
     QVariant defaultValue;  // value when the key is missing
     QVariant initialValue;  // value before config.ini is read (the form's own value)
+    bool initiallyEnabled = true;
 };
 
 class Settings : public QObject {
@@ -40,13 +42,23 @@ public:
 
     // Emits changed(name) when the value differs from the current one.
     void set(const QString& name, const QVariant& value);
+    // Emits changed(name) whatever the value: runs the setting's handlers once, e.g. at
+    // start-up so the loaded values take effect.
+    void touch(const QString& name);
     void resetToInitial();
+
+    // Whether the setting's control can be used. Every control is enabled unless its
+    // definition starts it disabled or a subsystem disables it (the network boxes).
+    bool isEnabled(const QString& name) const { return !m_disabled.contains(name); }
+    void setEnabled(const QString& name, bool on);
 
 signals:
     void changed(const QString& name);
+    void enabledChanged(const QString& name);
 
 private:
     QHash<QString, QVariant> m_values;
+    QSet<QString> m_disabled;
 };
 
 }  // namespace torvane

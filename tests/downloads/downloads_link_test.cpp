@@ -389,3 +389,22 @@ TEST_F(DownloadsLink, DisconnectEmptiesListsAndTables) {
     EXPECT_EQ(link.downloads().files().count(), 0);
     EXPECT_EQ(link.program->clients->table().count(), 0);
 }
+
+TEST_F(DownloadsLink, ScenarioWithEveryState) {
+    ASSERT_TRUE(link.core.playScenarioFile(TORVANE_TEST_DATA "/downloads_mix.scenario")) << qPrintable(link.core.lastError());
+    ASSERT_TRUE(waitUntil([&] { return !link.core.scenarioRunning(); }));
+    ASSERT_TRUE(link.settle());
+    EXPECT_EQ(link.program->clients->table().count(), 5);
+    EXPECT_EQ(running().count(), 3);
+    EXPECT_EQ(running().rowTexts(running().findRow("1")),
+              (QStringList{"1", "unknown", "ubuntu.iso", "", "50 %", "100 %", "4.63 MB", "9.27 MB", "20 kb/s",
+                           "4 (1)", "03 mins 58 secs"}));
+    EXPECT_EQ(cell(2, DlTime), "Paused");
+    EXPECT_EQ(cell(3, DlFilename), "hashfirst.mkv");
+    EXPECT_EQ(cell(3, DlTime), "-");
+    EXPECT_EQ(cell(3, DlSrcs), "2 (1)");
+    EXPECT_EQ(finished().rowTexts(0), (QStringList{"4", "finished.mp3", "1.95 MB"}));
+    EXPECT_EQ(shared().rowTexts(shared().findRow("5")), (QStringList{"5", "shared.ogg", "2.92 MB"}));
+    EXPECT_EQ(link.downloads().files().find(6), nullptr);
+    EXPECT_EQ(link.program->clients->table().count(), 5);
+}

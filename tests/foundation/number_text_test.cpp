@@ -1,4 +1,5 @@
 #include "foundation/text/number_text.h"
+#include "foundation/text/raw_text.h"
 #include "locale_pin.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +86,18 @@ TEST(FormatSize, SizeTextShowsBytesWhenAsked) {
     EXPECT_EQ(SizeText(1572864, true), QStringLiteral("1572864 bytes"));
     EXPECT_EQ(SizeText(1572864, false), QStringLiteral("1.5 MB"));
     EXPECT_EQ(SizeText(0, true), QStringLiteral("0 bytes"));
+}
+
+TEST(RawText, Utf8ElseLatin1) {
+    struct Case {
+        QByteArray raw;
+        QString shown;
+    } cases[] = {
+        {"plain", QStringLiteral("plain")},
+        {"G\xc3\xa9" "ant", QString::fromUtf8("G\xc3\xa9" "ant")},  // valid UTF-8
+        {"G\xe9" "ant", QString::fromUtf8("G\xc3\xa9" "ant")},      // not UTF-8: Latin-1
+        {"\xc3", QString::fromUtf8("\xc3\x83")},                    // a cut sequence is no UTF-8 either
+        {"", QString()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DisplayText(c.raw), c.shown) << c.raw.toHex().toStdString();
 }

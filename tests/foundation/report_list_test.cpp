@@ -196,12 +196,14 @@ TEST(ReportList, IncrementalReSortMatchesAStableSort) {
     QRandomGenerator rng(7);
     for (const bool descending : {false, true}) {
         auto list = makeList();
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 1000; ++i)
             list->addRow(QString::number(i), {"n", QString::number(rng.bounded(40)) + " kb/s"});
         list->sortBy(2, descending);
         EXPECT_EQ(column(*list, 0), stableSorted(*list, 2, SortRule::BuiltIn, descending));
         for (int round = 0; round < 60; ++round) {
-            const int changes = 1 + rng.bounded(round % 3 == 0 ? 80 : 5);  // small bursts and large ones
+            // Single changes, small bursts, and bursts past the point where the changed
+            // rows are listed apart or the whole list is sorted again.
+            const int changes = 1 + rng.bounded(round % 3 == 0 ? 200 : 5);
             for (int k = 0; k < changes; ++k)
                 list->setText(rng.bounded(list->count()), 2, QString::number(rng.bounded(40)) + " kb/s");
             if (round % 7 == 0) list->addRow(QStringLiteral("new"), {"n", "3 kb/s"});

@@ -68,3 +68,35 @@ TEST(WireCodec, FrameAndAddresses) {
     EXPECT_EQ(WireReader(address).ipv4Text(), QByteArray("192.168.0.1"));
     EXPECT_EQ(WireWriter().ipv4("10.1.2.3").bytes(), hex("0a 01 02 03"));
 }
+
+TEST(WireCodec, TagsWrittenAreReadBackAlike) {
+    const Tag tags[] = {{"int", 0, "-7"}, {"uint", 1, "4000000000"}, {"text", 2, "abc"},
+                        {"addr", 3, "10.20.30.40"}, {"short", 4, "65535"}, {"byte", 5, "255"},
+                        {"pair", 6, "-1:2"}};
+    WireWriter out;
+    for (const Tag& t : tags) out.tag(t);
+    out.int8(0x5a);
+    const QByteArray wire = out.take();
+    WireReader in(wire);
+    for (const Tag& t : tags) {
+        const Tag back = in.tag();
+        EXPECT_EQ(back.name, t.name);
+        EXPECT_EQ(back.type, t.type) << t.name.constData();
+        EXPECT_EQ(back.value, t.value) << t.name.constData();
+    }
+    EXPECT_EQ(in.int8(), 0x5a);
+    EXPECT_FALSE(in.overrun());
+}
+
+TEST(WireCodec, HashesAndListsKeepTheirSize) {
+    EXPECT_EQ(WireWriter().md4(hex("01 02")).bytes(), hex("01 02") + QByteArray(14, '\0'));
+    EXPECT_EQ(WireWriter().md4(QByteArray(20, 'a')).bytes(), QByteArray(16, 'a'));
+    const QByteArray list = WireWriter().stringList({"a", "", "bc"}).bytes();
+    EXPECT_EQ(list, hex("03 00 01 00 61 00 00 02 00 62 63"));
+    EXPECT_EQ(WireReader(list).stringList(), (QList<QByteArray>{"a", "", "bc"}));
+    // A count far beyond the body stops at its end instead of looping on.
+    const QByteArray huge = hex("ff ff 01 00 61");
+    WireReader in(huge);
+    EXPECT_EQ(in.stringList(), QList<QByteArray>{"a"});
+    EXPECT_TRUE(in.overrun() || in.atEnd());
+}

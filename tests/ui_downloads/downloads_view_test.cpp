@@ -55,6 +55,8 @@ void fill(LinkedProgram& link) {
         b.state = i % 9 == 4 ? 1 : (i >= 32 ? 2 : 0);
         link.sendFile(b);
         for (int c = 0; c < 12; c += 1 + i % 3) link.send(opcode::FileAddSource, fileAddSourcePayload(b.num, 100 + c));
+        // Progress after the sources: the Srcs cell shows their counts.
+        link.send(opcode::FileDownloaded, fileDownloadedPayload(b.num, b.downloaded, b.rate));
     }
 }
 

@@ -175,6 +175,11 @@ TEST_F(ViewsTest, StatsViewShowsTheGraphsAndTheTransferBlock) {
     const QString file = pictureDir() + "/stats_view.png";
     ASSERT_TRUE(view->grab().save(file));
     std::printf("picture: %s\n", qPrintable(file));
+
+    // Sampling switched off: the held curves stay, the caption says so.
+    program.settings.set("graphupdateint", 0);
+    EXPECT_EQ(dl->pixmap().toImage(), program.statistics->dlimg());
+    ASSERT_TRUE(program.statistics->dlimg().save(pictureDir() + "/rate_graph_disabled.png"));
 }
 
 TEST_F(ViewsTest, StatisticDisplayPageBindsTrackBarSwatchesAndDefaults) {

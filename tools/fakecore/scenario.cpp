@@ -197,6 +197,18 @@ bool addField(WireWriter& out, const QString& field) {
     return false;
 }
 
+// The line without a trailing "# comment" (a # inside a quoted text stays).
+QString withoutComment(const QString& line) {
+    bool inQuote = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (inQuote && c == '\\') ++i;
+        else if (c == '"') inQuote = !inQuote;
+        else if (!inQuote && c == '#' && (i == 0 || line[i - 1].isSpace())) return line.left(i);
+    }
+    return line;
+}
+
 }  // namespace
 
 std::optional<QByteArray> parseFields(const QString& fields, QString* error) {
@@ -216,8 +228,8 @@ ParseResult parseScenario(const QString& text) {
     ParseResult result;
     const QStringList lines = text.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QString line = withoutComment(lines[i]).trimmed();
+        if (line.isEmpty()) continue;
         const qsizetype space = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
         const QString verb = space < 0 ? line : line.left(space);
         const QString rest = space < 0 ? QString() : line.mid(space + 1).trimmed();

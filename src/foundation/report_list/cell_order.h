@@ -6,14 +6,16 @@
 #include <QCollatorSortKey>
 #include <QString>
 #include <functional>
-#include <optional>
+#include <memory>
 
 namespace torvane {
 
 // What the comparisons of a column look at, worked out once per cell text.
 struct CellKey {
     QString text;                               // the text the collating step compares
-    std::optional<QCollatorSortKey> collation;  // its sort key in the user's locale
+    // Its sort key in the user's locale, where the text may be compared as text. Shared
+    // so that moving a row moves a pointer.
+    std::shared_ptr<const QCollatorSortKey> collation;
     double number = 0;                          // the value when isNumber
     double when = 0;                            // days since 1899-12-30 when isDate
     bool isNumber = false;

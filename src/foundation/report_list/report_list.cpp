@@ -33,7 +33,7 @@ void ReportList::setColumnOrder(int column, CellOrder order) {
     m_orders[column] = std::move(order);
     if (column == m_sortColumn) {
         m_inOrder = false;
-        for (Row& r : m_rows) markDirty(r);
+        for (auto& r : m_rows) markDirty(*r);
     }
 }
 
@@ -57,15 +57,15 @@ bool ReportList::isSortable(int column) const {
 
 // ---- rows --------------------------------------------------------------------------
 
-ReportList::Row ReportList::makeRow(const QStringList& texts) {
-    Row r;
-    r.texts.reserve(m_columns.size());
-    for (int c = 0; c < m_columns.size(); ++c) r.texts << texts.value(c);
+std::unique_ptr<ReportList::Row> ReportList::makeRow(const QStringList& texts) {
+    auto r = std::make_unique<Row>();
+    r->texts.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) r->texts << texts.value(c);
     if (m_freeSlots.empty()) {
-        r.slot = int(m_slotRow.size());
+        r->slot = int(m_slotRow.size());
         m_slotRow.push_back(-1);
     } else {
-        r.slot = m_freeSlots.back();
+        r->slot = m_freeSlots.back();
         m_freeSlots.pop_back();
     }
     return r;
@@ -87,14 +87,14 @@ void ReportList::indexRemove(const QString& caption, int slot) {
 }
 
 void ReportList::renumberFrom(int row) {
-    for (int i = std::max(row, 0); i < count(); ++i) m_slotRow[m_rows[i].slot] = i;
+    for (int i = std::max(row, 0); i < count(); ++i) m_slotRow[m_rows[i]->slot] = i;
 }
 
 // Forgets rows first..last (still in m_rows) in the index and frees their slots.
 void ReportList::releaseRows(int first, int last, bool dropDirty) {
     bool anyDirty = false;
     for (int i = first; i <= last; ++i) {
-        Row& r = m_rows[i];
+        Row& r = *m_rows[i];
         indexRemove(r.texts.value(0), r.slot);
         m_slotRow[r.slot] = -1;
         m_freeSlots.push_back(r.slot);
@@ -120,12 +120,12 @@ int ReportList::insertRowTexts(int row, const QList<QStringList>& rows) {
     row = std::clamp(row, 0, count());
     if (rows.isEmpty()) return row;
     beginInsertRows({}, row, row + int(rows.size()) - 1);
-    std::vector<Row> fresh;
+    std::vector<std::unique_ptr<Row>> fresh;
     fresh.reserve(rows.size());
     for (const QStringList& texts : rows) fresh.push_back(makeRow(texts));
     m_rows.insert(m_rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
     for (int i = row; i < row + int(rows.size()); ++i) {
-        Row& r = m_rows[i];
+        Row& r = *m_rows[i];
         indexAdd(r.texts.value(0), r.slot);
         markDirty(r);
     }
@@ -180,7 +180,7 @@ int ReportList::removeRowsIf(const std::function<bool(int row)>& drop) {
     // Many scattered rows: compact in one pass; references to dropped rows become invalid.
     emit layoutAboutToBeChanged();
     std::vector<int> newRow(n, -1);
-    std::vector<Row> kept;
+    std::vector<std::unique_ptr<Row>> kept;
     kept.reserve(n - removed);
     for (int i = 0; i < n; ++i) {
         if (gone[i]) {
@@ -240,17 +240,17 @@ int ReportList::findLastRow(const QString& caption) const {
 
 QString ReportList::text(int row, int column) const {
     if (row < 0 || row >= count()) return {};
-    return m_rows[row].texts.value(column);
+    return m_rows[row]->texts.value(column);
 }
 
 QStringList ReportList::rowTexts(int row) const {
     if (row < 0 || row >= count()) return {};
-    return m_rows[row].texts;
+    return m_rows[row]->texts;
 }
 
 void ReportList::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= count() || column < 0 || column >= m_columns.size()) return;
-    Row& r = m_rows[row];
+    Row& r = *m_rows[row];
     QString& cell = r.texts[column];
     if (cell == text) return;
     if (column == 0) {
@@ -265,7 +265,7 @@ void ReportList::setText(int row, int column, const QString& text) {
 
 void ReportList::setRowTexts(int row, const QStringList& texts) {
     if (row < 0 || row >= count()) return;
-    Row& r = m_rows[row];
+    Row& r = *m_rows[row];
     for (int c = 0; c < m_columns.size(); ++c) {
         const QString t = texts.value(c);
         if (r.texts[c] == t) continue;
@@ -281,23 +281,23 @@ void ReportList::setRowTexts(int row, const QStringList& texts) {
 
 QVariant ReportList::rowData(int row, int role) const {
     if (row < 0 || row >= count()) return {};
-    return m_rows[row].data.value(role);
+    return m_rows[row]->data.value(role);
 }
 
 void ReportList::setRowData(int row, int role, const QVariant& value) {
     if (row < 0 || row >= count()) return;
-    m_rows[row].data.insert(role, value);
+    m_rows[row]->data.insert(role, value);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1), {role});
 }
 
 QVariant ReportList::cellData(int row, int column, int role) const {
     if (row < 0 || row >= count()) return {};
-    return m_rows[row].cells.value(quint32(column) << 16 | quint32(role & 0xffff));
+    return m_rows[row]->cells.value(quint32(column) << 16 | quint32(role & 0xffff));
 }
 
 void ReportList::setCellData(int row, int column, int role, const QVariant& value) {
     if (row < 0 || row >= count()) return;
-    m_rows[row].cells.insert(quint32(column) << 16 | quint32(role & 0xffff), value);
+    m_rows[row]->cells.insert(quint32(column) << 16 | quint32(role & 0xffff), value);
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {role});
 }
@@ -380,7 +380,7 @@ void ReportList::refreshKey(Row& row, const QCollator& collator) {
 }
 
 int ReportList::compareRows(int a, int b) const {
-    const int c = m_orders[m_sortColumn].compare(m_rows[a].key, m_rows[b].key);
+    const int c = m_orders[m_sortColumn].compare(m_rows[a]->key, m_rows[b]->key);
     return m_sortDescending ? -c : c;
 }
 
@@ -398,7 +398,7 @@ void ReportList::sortNow() {
     std::vector<int> moved;  // rows whose key changed, ascending
     moved.reserve(m_dirty.size());
     for (int slot : m_dirty) {
-        Row& r = m_rows[m_slotRow[slot]];
+        Row& r = *m_rows[m_slotRow[slot]];
         refreshKey(r, collator);
         r.dirty = false;
         moved.push_back(m_slotRow[slot]);
@@ -419,36 +419,64 @@ void ReportList::sortNow() {
     if (inPlace) return;
 
     // Take the changed rows out and put each back where a stable sort would: among equal
-    // rows, by its place before the sort.
+    // rows, by its place before the sort. Only the stretch between a row's old and new
+    // place moves.
     auto before = [this](int a, int b) {
         const int c = compareRows(a, b);
         return c != 0 ? c < 0 : a < b;
     };
+    const int k = int(moved.size());
+    // The j-th row that did not change. Few changed rows: skip over them on the fly;
+    // many: list the others once.
     std::vector<int> rest;
-    rest.reserve(n - moved.size());
-    for (int r = 0, k = 0; r < n; ++r) {
-        if (k < int(moved.size()) && moved[k] == r) ++k;
-        else rest.push_back(r);
+    if (k > 64) {
+        rest.reserve(n - k);
+        for (int r = 0, i = 0; r < n; ++r) {
+            if (i < k && moved[i] == r) ++i;
+            else rest.push_back(r);
+        }
     }
-    std::stable_sort(moved.begin(), moved.end(), before);
-    std::vector<int> order;
-    order.reserve(n);
-    auto from = rest.begin();
-    for (int r : moved) {
-        auto at = std::lower_bound(from, rest.end(), r, before);
-        order.insert(order.end(), from, at);
-        order.push_back(r);
-        from = at;
+    const auto restRow = [&](int j) {
+        if (!rest.empty()) return rest[j];
+        int row = j;
+        for (int m : moved) {
+            if (m > row) break;
+            ++row;
+        }
+        return row;
+    };
+    std::vector<int> byKey = moved;
+    std::stable_sort(byKey.begin(), byKey.end(), before);
+    std::vector<int> target(k);  // final place of byKey[i]
+    int from = 0;
+    for (int i = 0; i < k; ++i) {
+        int lo = from, hi = n - k;  // first rest row not before byKey[i]
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (before(restRow(mid), byKey[i])) lo = mid + 1;
+            else hi = mid;
+        }
+        from = lo;
+        target[i] = lo + i;
     }
-    order.insert(order.end(), from, rest.end());
-    if (applyOrder(order)) emit sorted();
+    const int first = std::min(moved.front(), target.front());
+    const int last = std::max(moved.back(), target.back());
+    std::vector<int> order(last - first + 1, -1);
+    for (int i = 0; i < k; ++i) order[target[i] - first] = byKey[i];
+    for (int r = first, i = 0, slot = 0; r <= last; ++r) {
+        while (i < k && moved[i] < r) ++i;
+        if (i < k && moved[i] == r) continue;
+        while (order[slot] >= 0) ++slot;
+        order[slot] = r;
+    }
+    if (applyOrder(first, order)) emit sorted();
 }
 
 bool ReportList::fullSort(bool allKeys) {
     const QCollator& collator = LocaleCollator();
-    for (Row& r : m_rows) {
-        if (allKeys || r.dirty) refreshKey(r, collator);
-        r.dirty = false;
+    for (auto& r : m_rows) {
+        if (allKeys || r->dirty) refreshKey(*r, collator);
+        r->dirty = false;
     }
     m_dirty.clear();
     m_inOrder = true;
@@ -460,28 +488,39 @@ bool ReportList::fullSort(bool allKeys) {
     // ("2" < "10" as numbers, "10" < "1a" < "2" as text), and a merge sort still ends
     // with every row in place, where a quicksort may run off the range.
     std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
-    return applyOrder(order);
+    int first = 0, last = int(order.size()) - 1;
+    while (first <= last && order[first] == first) ++first;
+    while (last >= first && order[last] == last) --last;
+    if (first > last) return false;
+    return applyOrder(first, std::vector<int>(order.begin() + first, order.begin() + last + 1));
 }
 
-// Puts row order[i] at place i; keeps the selection, current row and views' references.
-bool ReportList::applyOrder(const std::vector<int>& order) {
+// Puts row order[i] at place first + i (all of them rows from first on); keeps the
+// selection, the current row and the views' references.
+bool ReportList::applyOrder(int first, const std::vector<int>& order) {
+    const int size = int(order.size());
     bool identity = true;
-    for (int i = 0; i < int(order.size()) && identity; ++i) identity = order[i] == i;
+    for (int i = 0; i < size && identity; ++i) identity = order[i] == first + i;
     if (identity) return false;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRow(order.size());
-    for (int i = 0; i < int(order.size()); ++i) newRow[order[i]] = i;
-    std::vector<Row> sortedRows;
-    sortedRows.reserve(m_rows.size());
-    for (int i : order) sortedRows.push_back(std::move(m_rows[i]));
-    m_rows = std::move(sortedRows);
-    renumberFrom(0);
+    std::vector<int> newRow(size);
+    for (int i = 0; i < size; ++i) newRow[order[i] - first] = first + i;
+    std::vector<std::unique_ptr<Row>> stretch;
+    stretch.reserve(size);
+    for (int i : order) stretch.push_back(std::move(m_rows[i]));
+    for (int i = 0; i < size; ++i) {
+        m_rows[first + i] = std::move(stretch[i]);
+        m_slotRow[m_rows[first + i]->slot] = first + i;
+    }
     const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& i : before) after << index(newRow[i.row()], i.column());
-    changePersistentIndexList(before, after);
+    QModelIndexList from, to;
+    for (const QModelIndex& i : before) {
+        if (i.row() < first || i.row() >= first + size) continue;
+        from << i;
+        to << index(newRow[i.row() - first], i.column());
+    }
+    changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;
 }
@@ -493,7 +532,7 @@ int ReportList::columnCount(const QModelIndex& parent) const { return parent.isV
 
 QVariant ReportList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const Row& r = m_rows[index.row()];
+    const Row& r = *m_rows[index.row()];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return r.texts.value(index.column());
     if (auto it = r.cells.constFind(quint32(index.column()) << 16 | quint32(role & 0xffff)); it != r.cells.constEnd())
         return *it;

@@ -16,6 +16,7 @@
 #include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace torvane {
@@ -117,7 +118,7 @@ private:
         int slot = -1;                   // stable identity: m_slotRow[slot] is its row
         bool dirty = false;              // key stale, place possibly wrong
     };
-    Row makeRow(const QStringList& texts);
+    std::unique_ptr<Row> makeRow(const QStringList& texts);
     void indexAdd(const QString& caption, int slot);
     void indexRemove(const QString& caption, int slot);
     void renumberFrom(int row);
@@ -126,12 +127,12 @@ private:
     void refreshKey(Row& row, const QCollator& collator);
     int compareRows(int a, int b) const;
     bool fullSort(bool allKeys);  // whether rows moved
-    bool applyOrder(const std::vector<int>& order);
+    bool applyOrder(int first, const std::vector<int>& order);
 
     QList<Column> m_columns;
     std::vector<CellOrder> m_orders;
     std::vector<bool> m_flags;
-    std::vector<Row> m_rows;
+    std::vector<std::unique_ptr<Row>> m_rows;  // held by pointer: sorting moves pointers
     QItemSelectionModel m_selection;
     SortStyle m_style = SortStyle::FlagPerColumn;
     int m_sortColumn = -1;

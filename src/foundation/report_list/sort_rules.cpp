@@ -166,7 +166,7 @@ bool readNumber(const QString& text, double* out) {
 CellKey textKey(const QString& text, const QCollator& collator) {
     CellKey k;
     k.text = text;
-    k.collation = collator.sortKey(text);
+    k.collation = std::make_shared<const QCollatorSortKey>(collator.sortKey(text));
     return k;
 }
 
@@ -195,7 +195,9 @@ CellKey ownerKey(const QString& raw, const QCollator& collator) {
     k.isDate = readDateTime(text, &k.when);
     k.isNumber = readNumber(text, &k.number);
     k.text = text;
-    k.collation = collator.sortKey(text);
+    // Two numbers (or two dates) never get as far as the text step; a number against a
+    // text does, and then compares the plain texts.
+    if (!k.isNumber && !k.isDate) k.collation = std::make_shared<const QCollatorSortKey>(collator.sortKey(text));
     return k;
 }
 

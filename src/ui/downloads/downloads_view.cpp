@@ -4,6 +4,7 @@
 #include "downloads/downloads.h"
 #include "program/program.h"
 #include "ui/downloads/download_row_delegate.h"
+#include "ui/downloads/pinned_splitter.h"
 #include "ui/report_list_view.h"
 
 #include <QCheckBox>
@@ -93,7 +94,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     outer->setSpacing(0);
 
     // Finished downloads above a splitter, running downloads below it.
-    auto* split = new QSplitter(Qt::Vertical, view);
+    auto* split = new PinnedSplitter(Qt::Vertical, 0, view);
     split->setObjectName(QStringLiteral("Splitter1"));
     auto* finishedPanel = new QWidget(split);
     auto* finishedLayout = new QVBoxLayout(finishedPanel);
@@ -111,7 +112,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     runningLayout->setSpacing(0);
     QLabel* runningTitle = titleBar(QStringLiteral(" Running downloads"), runningPanel);
     runningLayout->addWidget(runningTitle);
-    auto* side = new QSplitter(Qt::Horizontal, runningPanel);
+    auto* side = new PinnedSplitter(Qt::Horizontal, 1, runningPanel);
     side->setObjectName(QStringLiteral("Splitter4"));
     auto* running = new ReportListView(downloads.running(), side);
     running->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -129,6 +130,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     userLayout->setSpacing(0);
     auto* users = new ReportListView(program.lists.get(QStringLiteral("users")), userpanel);
     users->setSelectionMode(QAbstractItemView::SingleSelection);
+    users->header()->setSectionHidden(0, true);  // the client number: found, not shown
     userLayout->addWidget(users);
     auto* userFoot = new QHBoxLayout;
     auto* showusers = new QCheckBox(userpanel);
@@ -140,14 +142,10 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     userLayout->addLayout(userFoot);
     side->addWidget(running);
     side->addWidget(userpanel);
-    side->setStretchFactor(0, 1);
-    side->setStretchFactor(1, 0);
     runningLayout->addWidget(side, 1);
     split->addWidget(finishedPanel);
     split->addWidget(runningPanel);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({settings.integer(QStringLiteral("lastdownloadedheight")), 10000});
+    split->setPinnedSize(settings.integer(QStringLiteral("lastdownloadedheight")));
     outer->addWidget(split, 1);
 
     // Details strip.
@@ -210,23 +208,18 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
         const bool on = settings.flag(QStringLiteral("showusers"));
         users->setVisible(on);
         side->handle(1)->setVisible(on);
-        const int width = on ? settings.integer(QStringLiteral("lastuserpanelwidth")) : 18;
         userpanel->setMaximumWidth(on ? QWIDGETSIZE_MAX : 18);
-        QList<int> sizes = side->sizes();
-        const int total = sizes.value(0) + sizes.value(1);
-        side->setSizes({std::max(0, total - width), width});
+        userpanel->setMinimumWidth(on ? 0 : 18);
+        side->setPinnedSize(on ? settings.integer(QStringLiteral("lastuserpanelwidth")) : 18);
     };
     showusers->setChecked(settings.flag(QStringLiteral("showusers")));
     QObject::connect(showusers, &QCheckBox::toggled, view, [&settings](bool on) {
         settings.set(QStringLiteral("showusers"), on);
     });
-    QObject::connect(side, &QSplitter::splitterMoved, view, [&settings, side] {
-        if (settings.flag(QStringLiteral("showusers")))
-            settings.set(QStringLiteral("lastuserpanelwidth"), side->sizes().value(1));
-    });
-    QObject::connect(split, &QSplitter::splitterMoved, view, [&settings, split] {
-        settings.set(QStringLiteral("lastdownloadedheight"), split->sizes().value(0));
-    });
+    side->onDragged = [&settings](int width) {
+        if (settings.flag(QStringLiteral("showusers"))) settings.set(QStringLiteral("lastuserpanelwidth"), width);
+    };
+    split->onDragged = [&settings](int height) { settings.set(QStringLiteral("lastdownloadedheight"), height); };
 
     // autocommit: finished downloads are moved by the core, so their list goes away.
     auto applyAutocommit = [&settings, finishedPanel, runningTitle] {
@@ -242,7 +235,6 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
         }
     });
     applyAutocommit();
-    side->setSizes({10000, settings.integer(QStringLiteral("lastuserpanelwidth"))});
     applyShowUsers();
 
     // Popup menus, rebuilt on every opening.
@@ -287,6 +279,16 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
         menu.addSeparator();
         addItem(menu, QStringLiteral("Save all"), m.saveAll, [&menus] { menus.SaveAll1Click(); });
         menu.exec(finished->viewport()->mapToGlobal(at));
+    });
+
+    // Grid lines follow the setting for every list of the view.
+    auto applyGrids = [&settings, running, finished, users] {
+        const bool on = settings.flag(QStringLiteral("displaygrids"));
+        for (ReportListView* v : {running, finished, users}) v->setGridLines(on);
+    };
+    applyGrids();
+    QObject::connect(&settings, &Settings::changed, view, [applyGrids](const QString& name) {
+        if (name == QLatin1String("displaygrids")) applyGrids();
     });
 
     restoreColumns(running, downloads.running());

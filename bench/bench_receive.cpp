@@ -1,0 +1,132 @@
+// Packets per second through the receive side for a burst of a million small packets:
+// cutting alone, cutting plus dispatch to a decoder that reads its fields, and the whole
+// way from a simulated core over loopback TCP through the connection's pump.
+
+#include "fakecore/fake_core.h"
+#include "foundation/clock.h"
+#include "foundation/prompter.h"
+#include "foundation/wire/wire_codec.h"
+#include "program/program.h"
+#include "protocol/receiver.h"
+
+#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace torvane;
+
+namespace {
+
+constexpr int Packets = 1'000'000;
+constexpr quint16 Op = 46;  // FileDownloaded-sized: file number, bytes done, rate
+
+const QByteArray& greeting() {
+    static const QByteArray g = fakecore::coreProtocolShort(11);
+    return g;
+}
+
+const QByteArray& burst() {
+    static const QByteArray b = [] {
+        QByteArray out;
+        const QByteArray one = FramePacket(Op, WireWriter().int32(12).int64(123456789).int32(4096).bytes());
+        out.reserve(one.size() * Packets);
+        for (int i = 0; i < Packets; ++i) out += one;
+        return out;
+    }();
+    return b;
+}
+
+// Feeds the burst in 64 KiB reads, as a socket would hand it over.
+void feed(Receiver& r, const Dispatcher& d) {
+    r.reset();
+    r.append(greeting());
+    r.next(d);
+    const QByteArray& b = burst();
+    constexpr qsizetype Read = 64 * 1024;
+    for (qsizetype at = 0; at < b.size(); at += Read) {
+        r.append(QByteArrayView(b).sliced(at, std::min(Read, b.size() - at)));
+        while (r.next(d) == Receiver::Step::Dispatched) {}
+    }
+}
+
+void BM_CuttingAlone(benchmark::State& state) {
+    Dispatcher none;  // every packet is cut and dropped: no decoder owns its opcode
+    none.add(0, [](QByteArrayView) {});
+    Receiver r;
+    for (auto _ : state) feed(r, none);
+    state.SetItemsProcessed(state.iterations() * Packets);
+    state.SetBytesProcessed(state.iterations() * burst().size());
+}
+BENCHMARK(BM_CuttingAlone)->Unit(benchmark::kMillisecond);
+
+void BM_CuttingAndDispatch(benchmark::State& state) {
+    Dispatcher d;
+    d.add(0, [](QByteArrayView) {});
+    qint64 sum = 0;
+    d.add(Op, [&sum](QByteArrayView body) {
+        WireReader in(body, 2);
+        sum += in.int32() + in.int64() + in.int32();
+    });
+    Receiver r;
+    for (auto _ : state) feed(r, d);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * Packets);
+    state.SetBytesProcessed(state.iterations() * burst().size());
+}
+BENCHMARK(BM_CuttingAndDispatch)->Unit(benchmark::kMillisecond);
+
+class QuietPrompter : public Prompter {
+public:
+    void message(const QString&) override {}
+    bool askYesNo(const QString&) override { return false; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QColor> askColour(const QColor&) override { return {}; }
+};
+class QuietDesktop : public Desktop {
+public:
+    void openUrl(const QString&) override {}
+    void setClipboardText(const QString&) override {}
+    QString clipboardText() const override { return {}; }
+};
+
+// The whole way: simulated core -> loopback -> socket -> pump (8 ms slices) -> decoder.
+void BM_OverLoopback(benchmark::State& state) {
+    QuietPrompter prompter;
+    QuietDesktop desktop;
+    Clock clock;
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fakecore::FakeCore core;
+        core.listen();
+        Program program(prompter, desktop, clock, dir.path());
+        program.settings.set("host", "127.0.0.1");
+        program.settings.set("port", QString::number(core.port()));
+        int seen = 0;
+        program.dispatcher.add(Op, [&seen](QByteArrayView) { ++seen; });
+        program.connection().connectToCore();
+        while (core.receivedWith(5).isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        state.ResumeTiming();
+        core.sendRaw(burst());
+        while (seen < Packets) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        state.PauseTiming();
+        program.connection().setShuttingDown();
+        program.connection().disconnectFromCore();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Packets);
+}
+// Wall-clock time: the socket, the kernel and the simulated core take part.
+BENCHMARK(BM_OverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

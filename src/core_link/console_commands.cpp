@@ -1,0 +1,112 @@
+#include "core_link/console_commands.h"
+
+#include "core_link/console_text.h"
+#include "foundation/console.h"
+#include "program/services.h"
+#include "protocol/commands.h"
+#include "protocol/dispatcher.h"
+#include "settings/settings.h"
+
+namespace torvane {
+
+namespace {
+
+const QString ShowSetting = QStringLiteral("enableconsole");
+const QString HeightSetting = QStringLiteral("lastconsolepanelheight");
+
+}  // namespace
+
+const QStringList ConsoleCommands::InitialLines = {
+    QStringLiteral("Torvane Console"),
+    QStringLiteral("Insert \"?\" for help or use \"cls\" to clear this console"),
+};
+
+ConsoleCommands::ConsoleCommands(Services& services, QObject* parent)
+    : QObject(parent), m_services(services) {
+    for (const QString& line : InitialLines) services.console.addLine(line);
+    services.dispatcher.add(opcode::ConsoleText, [this](QByteArrayView body) { decodeConsoleText(body); });
+    connect(&services.settings, &Settings::changed, this, [this](const QString& name) {
+        if (name == ShowSetting) emit stripHeightChanged(stripHeight());
+    });
+}
+
+bool ConsoleCommands::enterPressed(const QString& line) {
+    if (line == QLatin1String("cls")) {
+        clearConsole();
+        return true;
+    }
+    if (line == QLatin1String("trvn_debug")) {
+        m_debugMode = !m_debugMode;
+        m_services.console.addLine(QStringLiteral("Toggle Debug to: ") +
+                                   (m_debugMode ? QStringLiteral("True") : QStringLiteral("False")));
+        m_services.console.addLine(QString());
+        emit debugModeChanged(m_debugMode);
+        return true;
+    }
+    // Sent as typed, blanks and all; "?" is the core's own help command.
+    m_services.commands.ConsoleCommand(line.toUtf8());
+    return false;
+}
+
+const QList<ConsoleMenuItem>& ConsoleCommands::menuItems() {
+    using K = ConsoleMenuItem::Kind;
+    static const QList<ConsoleMenuItem> items = {
+        {K::Title, QStringLiteral("Console"), {}},
+        {K::Clear, QStringLiteral("Clear Console"), {}},
+        {K::Separator, {}, {}},
+        {K::Command, QStringLiteral("client_stats  : show breakdown of download/upload by clients brand"),
+         "client_stats"},
+        {K::Command, QStringLiteral("ovstats : Overnet Stats"), "ovstats"},
+        {K::Command, QStringLiteral("uploaders  : show users currently uploading"), "uploaders"},
+        {K::Separator, {}, {}},
+        {K::Command, QStringLiteral("version : get the current version of core"), "version"},
+        {K::Command, QStringLiteral("recover_temp  : recover lost files from temp directory"), "recover_temp"},
+        {K::Command, QStringLiteral("ovweb : download Overnet peerlist"), "ovweb"},
+    };
+    return items;
+}
+
+void ConsoleCommands::runMenuItem(const ConsoleMenuItem& item) {
+    switch (item.kind) {
+    case ConsoleMenuItem::Kind::Clear:
+        clearConsole();
+        break;
+    case ConsoleMenuItem::Kind::Command:
+        // The command word shows even when the core is not there to answer.
+        m_services.console.addLine(QString::fromLatin1(item.command));
+        m_services.commands.ConsoleCommand(item.command);
+        break;
+    case ConsoleMenuItem::Kind::Title:
+    case ConsoleMenuItem::Kind::Separator:
+        break;
+    }
+}
+
+void ConsoleCommands::clearConsole() { m_services.console.clear(); }
+
+int ConsoleCommands::stripHeight() const {
+    return m_services.settings.flag(ShowSetting) ? m_services.settings.integer(HeightSetting) : CollapsedHeight;
+}
+
+void ConsoleCommands::stripResized(int height) {
+    // Only a shown console has a height worth remembering.
+    if (m_services.settings.flag(ShowSetting)) m_services.settings.set(HeightSetting, height);
+}
+
+void ConsoleCommands::decodeConsoleText(QByteArrayView body) {
+    // The int16 at the start of the payload is not a usable length: the text is every
+    // byte after it.
+    const qsizetype start = 2 + 2;
+    if (body.size() <= start) return;
+    const QByteArrayView text = body.sliced(start);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype lf = text.indexOf('\n', from);
+        // A last fragment without a line feed is shown as a line of its own.
+        if (lf < 0) lf = text.size();
+        m_services.console.addLine(ScreenText(text.sliced(from, lf - from)));
+        from = lf + 1;
+    }
+}
+
+}  // namespace torvane

@@ -1,0 +1,61 @@
+#pragma once
+// The console's behaviour without its widgets: the core's console output, the lines the
+// strip starts with, Enter on a typed line (two local commands, everything else goes to
+// the core), the ">" menu, debug mode and the strip's height.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace torvane {
+
+struct Services;
+
+struct ConsoleMenuItem {
+    enum class Kind { Title, Clear, Separator, Command };
+    Kind kind;
+    QString caption;
+    QByteArray command;  // for Kind::Command
+};
+
+class ConsoleCommands : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int CollapsedHeight = 42;  // only the two status bars show
+    static const QStringList InitialLines;
+
+    explicit ConsoleCommands(Services& services, QObject* parent = nullptr);
+
+    // Enter in the console on `line`, the whole line the caret is on. Returns true when
+    // the key is swallowed (a local command); otherwise the line went to the core and
+    // the text box breaks the line as usual.
+    bool enterPressed(const QString& line);
+
+    static const QList<ConsoleMenuItem>& menuItems();
+    void runMenuItem(const ConsoleMenuItem& item);
+    void clearConsole();
+
+    bool debugMode() const { return m_debugMode; }
+
+    // The strip's height: the remembered one while "Show console" is ticked, else 42.
+    int stripHeight() const;
+    // The user dropped the splitter above the strip at this height.
+    void stripResized(int height);
+
+    // ConsoleText: the core's console output.
+    void decodeConsoleText(QByteArrayView body);
+
+signals:
+    void debugModeChanged(bool on);
+    // "Show console" changed (or was put into effect at start-up): the strip takes this height.
+    void stripHeightChanged(int height);
+
+private:
+    Services& m_services;
+    bool m_debugMode = false;
+};
+
+}  // namespace torvane

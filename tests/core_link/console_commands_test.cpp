@@ -1,0 +1,149 @@
+#include "core_link/console_commands.h"
+#include "rig.h"
+#include "support/test_support.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using test::SentPacket;
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    test::Rig rig;
+    ConsoleCommands console{rig.services};
+
+    QByteArray consoleText(const QByteArray& text) {
+        // The int16 in front is not trusted as a length; give it a wrong one on purpose.
+        return test::body(19, test::hex("01 00") + text);
+    }
+};
+
+}  // namespace
+
+TEST_F(ConsoleTest, StartsWithItsTwoLines) {
+    EXPECT_EQ(rig.console.lines(),
+              (QStringList{"Torvane Console", "Insert \"?\" for help or use \"cls\" to clear this console"}));
+}
+
+struct TextCase {
+    QByteArray text;
+    QStringList lines;
+};
+
+TEST_F(ConsoleTest, CoreOutputIsCutAtLineFeeds) {
+    const TextCase cases[] = {
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb\n", {"a\r", "b"}},       // only the line feed goes
+        {"x\n\ny\n", {"x", "", "y"}},     // empty lines show as empty lines
+        {"tail", {"tail"}},               // so does a last fragment
+        {"one\ntwo", {"one", "two"}},
+        {"", {}},
+        {"caf\xc3\xa9\n", {QString::fromUtf8("caf\xc3\xa9")}},
+        {"caf\xe9\n", {QString::fromLatin1("caf\xe9")}},  // not UTF-8: shown as Latin-1
+    };
+    for (const TextCase& c : cases) {
+        rig.console.clear();
+        EXPECT_TRUE(rig.dispatcher.dispatch(consoleText(c.text)));
+        EXPECT_EQ(rig.console.lines(), c.lines) << c.text.constData();
+    }
+}
+
+TEST_F(ConsoleTest, ClsEmptiesTheConsoleLocally) {
+    EXPECT_TRUE(console.enterPressed("cls"));
+    EXPECT_TRUE(rig.console.lines().isEmpty());
+    EXPECT_TRUE(rig.sender.sent.isEmpty());
+}
+
+TEST_F(ConsoleTest, TrvnDebugTogglesDebugMode) {
+    QSignalSpy spy(&console, &ConsoleCommands::debugModeChanged);
+    rig.console.clear();
+    EXPECT_TRUE(console.enterPressed("trvn_debug"));
+    EXPECT_TRUE(console.debugMode());
+    EXPECT_TRUE(console.enterPressed("trvn_debug"));
+    EXPECT_FALSE(console.debugMode());
+    EXPECT_EQ(rig.console.lines(), (QStringList{"Toggle Debug to: True", "", "Toggle Debug to: False", ""}));
+    EXPECT_EQ(spy.count(), 2);
+    EXPECT_TRUE(rig.sender.sent.isEmpty());
+}
+
+TEST_F(ConsoleTest, OtherLinesGoToTheCoreExactlyAsTyped) {
+    const std::pair<QString, QByteArray> cases[] = {
+        {"?", test::hex("01 00") + "?"},
+        {"vd 12", test::hex("05 00") + "vd 12"},
+        {"  spaced  ", test::hex("0a 00") + "  spaced  "},
+        {"", test::hex("00 00")},
+        {"cls ", test::hex("04 00") + "cls "},  // the local commands match exactly
+        {"CLS", test::hex("03 00") + "CLS"},
+        {"Trvn_debug", test::hex("0a 00") + "Trvn_debug"},
+        {QString::fromUtf8("n\xc3\xa9"), test::hex("03 00") + "n\xc3\xa9"},
+    };
+    for (const auto& [line, payload] : cases) {
+        rig.sender.sent.clear();
+        EXPECT_FALSE(console.enterPressed(line)) << qPrintable(line);
+        EXPECT_EQ(rig.sender.sent, (QList<SentPacket>{{29, payload}})) << qPrintable(line);
+    }
+    EXPECT_FALSE(console.debugMode());
+    EXPECT_EQ(rig.console.lines().size(), 2);
+}
+
+TEST_F(ConsoleTest, MenuOffersItsItemsInOrder) {
+    QStringList captions;
+    for (const ConsoleMenuItem& item : ConsoleCommands::menuItems()) captions << item.caption;
+    EXPECT_EQ(captions, (QStringList{"Console", "Clear Console", "",
+                                     "client_stats  : show breakdown of download/upload by clients brand",
+                                     "ovstats : Overnet Stats", "uploaders  : show users currently uploading", "",
+                                     "version : get the current version of core",
+                                     "recover_temp  : recover lost files from temp directory",
+                                     "ovweb : download Overnet peerlist"}));
+}
+
+TEST_F(ConsoleTest, MenuCommandsShowTheirWordAndSendIt) {
+    rig.console.clear();
+    QList<SentPacket> expected;
+    QStringList words;
+    for (const ConsoleMenuItem& item : ConsoleCommands::menuItems()) {
+        if (item.kind != ConsoleMenuItem::Kind::Command) continue;
+        console.runMenuItem(item);
+        words << QString::fromLatin1(item.command);
+        expected.append({29, WireWriter().string(item.command).take()});
+    }
+    EXPECT_EQ(words, (QStringList{"client_stats", "ovstats", "uploaders", "version", "recover_temp", "ovweb"}));
+    EXPECT_EQ(rig.console.lines(), words);
+    EXPECT_EQ(rig.sender.sent, expected);
+
+    console.runMenuItem(ConsoleCommands::menuItems().at(0));  // the title does nothing
+    EXPECT_EQ(rig.console.lines().size(), 6);
+    console.runMenuItem(ConsoleCommands::menuItems().at(1));  // "Clear Console"
+    EXPECT_TRUE(rig.console.lines().isEmpty());
+    EXPECT_EQ(rig.sender.sent.size(), 6);
+}
+
+TEST_F(ConsoleTest, MenuCommandWhileDisconnectedStillShowsItsWord) {
+    rig.sender.connected = false;
+    console.runMenuItem(ConsoleCommands::menuItems().at(7));
+    EXPECT_EQ(rig.console.lines().last(), "version");
+    EXPECT_TRUE(rig.sender.sent.isEmpty());
+}
+
+TEST_F(ConsoleTest, StripHeightFollowsShowConsoleAndTheDraggedHeight) {
+    QSignalSpy spy(&console, &ConsoleCommands::stripHeightChanged);
+    EXPECT_EQ(console.stripHeight(), 42);
+    rig.settings.set("enableconsole", true);
+    EXPECT_EQ(console.stripHeight(), 200);
+    console.stripResized(150);
+    EXPECT_EQ(rig.settings.integer("lastconsolepanelheight"), 150);
+    rig.settings.set("enableconsole", false);
+    EXPECT_EQ(console.stripHeight(), 42);
+    console.stripResized(42);  // a hidden console does not forget its height
+    EXPECT_EQ(rig.settings.integer("lastconsolepanelheight"), 150);
+    rig.settings.set("enableconsole", true);
+    EXPECT_EQ(console.stripHeight(), 150);
+    rig.settings.touch("enableconsole");  // start-up puts the loaded value into effect
+    ASSERT_EQ(spy.count(), 4);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 200);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 42);
+    EXPECT_EQ(spy.at(3).at(0).toInt(), 150);
+}

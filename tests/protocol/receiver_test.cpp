@@ -1,0 +1,211 @@
+// The cutting loop without a socket: framing, the first-packet rule, broken lengths,
+// dropped packets and the activity phase.
+
+#include "fakecore/fake_core.h"
+#include "foundation/wire/wire_codec.h"
+#include "protocol/receiver.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace torvane;
+using test::hex;
+
+namespace {
+
+struct Seen {
+    quint16 opcode;
+    QByteArray body;
+};
+
+// A dispatcher that records every body handed to a few opcodes.
+struct Recorder {
+    Dispatcher dispatcher;
+    QList<Seen> seen;
+    explicit Recorder(std::initializer_list<quint16> opcodes = {0, 19, 46, 200}) {
+        for (quint16 op : opcodes)
+            dispatcher.add(op, [this, op](QByteArrayView body) { seen.append({op, body.toByteArray()}); });
+    }
+};
+
+// Runs passes until the receiver needs more bytes; returns the last step.
+Receiver::Step drain(Receiver& r, const Dispatcher& d) {
+    Receiver::Step step;
+    while ((step = r.next(d)) == Receiver::Step::Dispatched) {}
+    return step;
+}
+
+Receiver connectedReceiver(const Dispatcher& d) {
+    Receiver r;
+    r.reset();
+    r.append(fakecore::coreProtocolShort(11));
+    EXPECT_EQ(r.next(d), Receiver::Step::Dispatched);
+    return r;
+}
+
+}  // namespace
+
+TEST(Receiver, PacketSplitAtEveryByteIsDispatchedOnceWhenComplete) {
+    const QByteArray packet = FramePacket(46, hex("0c 00 00 00 e8 03 00 00 00 00 00 00"));
+    for (qsizetype cut = 1; cut < packet.size(); ++cut) {
+        Recorder rec;
+        Receiver r = connectedReceiver(rec.dispatcher);
+        rec.seen.clear();
+        r.append(packet.left(cut));
+        EXPECT_EQ(drain(r, rec.dispatcher), Receiver::Step::NeedMore) << "cut at " << cut;
+        EXPECT_TRUE(rec.seen.isEmpty()) << "cut at " << cut;
+        r.append(packet.mid(cut));
+        EXPECT_EQ(drain(r, rec.dispatcher), Receiver::Step::NeedMore);
+        ASSERT_EQ(rec.seen.size(), 1) << "cut at " << cut;
+        EXPECT_EQ(rec.seen[0].body, packet.mid(4)) << "the body is the opcode and the payload";
+        EXPECT_EQ(r.buffered(), 0);
+    }
+}
+
+TEST(Receiver, SeveralPacketsInOneReadComeOutInOrder) {
+    Recorder rec;
+    Receiver r = connectedReceiver(rec.dispatcher);
+    rec.seen.clear();
+    const QByteArray burst = FramePacket(19, WireWriter().string("one").bytes()) + FramePacket(200, {})
+                             + FramePacket(46, hex("01 00 00 00")) + FramePacket(19, WireWriter().string("two").bytes());
+    r.append(burst);
+    EXPECT_EQ(drain(r, rec.dispatcher), Receiver::Step::NeedMore);
+    ASSERT_EQ(rec.seen.size(), 4);
+    EXPECT_EQ(rec.seen[0].body, hex("13 00 03 00") + "one");
+    EXPECT_EQ(rec.seen[1].body, hex("c8 00")) << "a packet without payload: length field 2";
+    EXPECT_EQ(rec.seen[2].opcode, 46);
+    EXPECT_EQ(rec.seen[3].body, hex("13 00 03 00") + "two");
+}
+
+TEST(Receiver, FirstPacketDecidesWhetherThePeerSpeaksTheProtocol) {
+    struct Case {
+        const char* what;
+        QByteArray first;
+        Receiver::Step expected;
+    };
+    const Case cases[] = {
+        {"short CoreProtocol", hex("06 00 00 00 00 00 0b 00 00 00"), Receiver::Step::Dispatched},
+        {"current core, 14 bytes", hex("0e 00 00 00 00 00 29 00 00 00 3b 00 00 00 44 00 00 00"),
+         Receiver::Step::Dispatched},
+        {"longest first packet", FramePacket(0, QByteArray(1022, '\0')), Receiver::Step::Dispatched},
+        {"first packet too long", hex("01 04 00 00 00 00"), Receiver::Step::BadFirstPacket},
+        {"length field 5", hex("05 00 00 00 00 00 0b 00 00"), Receiver::Step::BadFirstPacket},
+        {"not opcode 0", hex("06 00 00 00 01 00 0b 00 00 00"), Receiver::Step::BadFirstPacket},
+        {"telnet banner", QByteArray("Welcome on mldonkey command-line\n"), Receiver::Step::BadFirstPacket},
+        {"HTTP reply", QByteArray("HTTP/1.0 200 OK\r\n"), Receiver::Step::BadFirstPacket},
+        {"empty packet", hex("02 00 00 00 00 00"), Receiver::Step::BadFirstPacket},
+    };
+    for (const auto& c : cases) {
+        Recorder rec;
+        Receiver r;
+        r.reset();
+        r.append(c.first);
+        EXPECT_EQ(r.next(rec.dispatcher), c.expected) << c.what;
+        EXPECT_EQ(rec.seen.size(), c.expected == Receiver::Step::Dispatched ? 1 : 0) << c.what;
+        EXPECT_EQ(r.firstPacketPending(), c.expected != Receiver::Step::Dispatched) << c.what;
+    }
+}
+
+TEST(Receiver, BrokenLengthFieldsStopTheStreamWithoutReadingOrWaiting) {
+    const struct {
+        const char* bytes;
+        qint32 length;
+    } cases[] = {
+        {"00 00 00 00 13 00", 0},
+        {"01 00 00 00 13 00", 1},
+        {"ff ff ff ff 13 00", -1},
+        {"00 00 00 80 13 00", -2147483647 - 1},
+        {"01 00 00 04 13 00", 64 * 1024 * 1024 + 1},
+    };
+    for (const auto& c : cases) {
+        Recorder rec;
+        Receiver r = connectedReceiver(rec.dispatcher);
+        r.append(hex(c.bytes));
+        EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::BrokenLength) << c.bytes;
+        EXPECT_EQ(r.lastLength(), c.length) << c.bytes;
+        EXPECT_EQ(r.frontPacketSize(), 0) << c.bytes;
+    }
+    // The largest length still allowed just waits for its bytes.
+    Recorder rec;
+    Receiver r = connectedReceiver(rec.dispatcher);
+    r.append(hex("00 00 00 04 13 00 aa"));
+    EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::NeedMore);
+    EXPECT_EQ(r.frontPacketSize(), 64 * 1024 * 1024 + 4);
+}
+
+TEST(Receiver, UnknownOpcodesAndFailingDecodersCostOnlyTheirOwnPacket) {
+    Recorder rec;
+    rec.dispatcher.add(43, [](QByteArrayView) { throw DecodeError("bad body"); });
+    rec.dispatcher.add(44, [](QByteArrayView) { throw 42; });  // not even an exception type
+    Receiver r = connectedReceiver(rec.dispatcher);
+    rec.seen.clear();
+    r.append(FramePacket(43, hex("01")) + FramePacket(999, hex("02 03")) + FramePacket(44, {})
+             + FramePacket(200, hex("07")));
+    EXPECT_EQ(drain(r, rec.dispatcher), Receiver::Step::NeedMore);
+    ASSERT_EQ(rec.seen.size(), 1);
+    EXPECT_EQ(rec.seen[0].body, hex("c8 00 07"));
+}
+
+TEST(Receiver, ResetDuringADecoderEndsThePassCleanly) {
+    Receiver r;
+    Dispatcher d;
+    int after = 0;
+    d.add(0, [](QByteArrayView) {});
+    // The disconnect handling empties the buffer while the decoder still reads its body.
+    d.add(200, [&](QByteArrayView body) {
+        r.reset();
+        EXPECT_EQ(body.size(), 4);
+        EXPECT_EQ(body[3], 'z');
+    });
+    d.add(201, [&](QByteArrayView) { ++after; });
+    r.reset();
+    r.append(fakecore::coreProtocolShort(11) + FramePacket(200, "yz") + FramePacket(201, {}));
+    EXPECT_EQ(r.next(d), Receiver::Step::Dispatched);
+    EXPECT_EQ(r.next(d), Receiver::Step::Dispatched);
+    EXPECT_EQ(r.next(d), Receiver::Step::NeedMore) << "nothing left, and not taken for a bad first packet";
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(r.firstPacketPending());
+}
+
+TEST(Receiver, CountsBytesAndResets) {
+    Recorder rec;
+    Receiver r = connectedReceiver(rec.dispatcher);
+    r.append(hex("05 00 00"));
+    EXPECT_EQ(r.receivedBytes(), 10 + 3);
+    EXPECT_EQ(r.buffered(), 3);
+    r.reset();
+    EXPECT_EQ(r.receivedBytes(), 0);
+    EXPECT_EQ(r.buffered(), 0);
+    EXPECT_TRUE(r.firstPacketPending());
+}
+
+TEST(Receiver, ActivityPhaseTurnsTheSpinnerAndWrapsOnThe351stPass) {
+    Receiver r;
+    Dispatcher d;
+    d.add(0, [](QByteArrayView) {});
+    r.reset();
+    r.append(fakecore::coreProtocolShort(11));
+    r.next(d);  // pass 1
+    // Every further pass sees an incomplete packet: passes happen, nothing is cut.
+    r.append(hex("0a 00 00 00 13 00"));
+    QList<int> runs;  // passes per spinner index, in order
+    int last = r.spinnerIndex();
+    runs.append(1);
+    for (int pass = 2; pass <= 350; ++pass) {
+        EXPECT_EQ(r.next(d), Receiver::Step::NeedMore);
+        if (r.spinnerIndex() == last) {
+            ++runs.last();
+        } else {
+            last = r.spinnerIndex();
+            runs.append(1);
+        }
+    }
+    EXPECT_EQ(runs, (QList<int>{50, 100, 100, 100}));
+    EXPECT_NEAR(r.activityPhase(), 3.5, 0.001);
+    r.next(d);  // pass 351
+    EXPECT_EQ(r.activityPhase(), 0.0f);
+    EXPECT_EQ(r.spinnerIndex(), 0);
+    r.reset();
+    r.next(d);
+    EXPECT_EQ(r.activityPhase(), 0.0f) << "no pass without 6 bytes; reset leaves the phase alone";
+}

@@ -1,0 +1,273 @@
+#include "settings/config_file.h"
+#include "settings/ini_file.h"
+#include "settings/password_scramble.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace torvane;
+
+namespace {
+
+constexpr quint32 Key = 0x5A5A5A2A;
+
+class ConfigFile : public ::testing::Test {
+protected:
+    QString path() const { return m_dir.filePath("config.ini"); }
+    void write(const QByteArray& content) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    QByteArray read() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    IniFile readIni() const {
+        IniFile ini;
+        ini.parse(read());
+        return ini;
+    }
+    ConfigLoadResult load() { return loadConfig(settings, path(), Key); }
+    bool save() { return saveConfig(settings, path(), Key); }
+
+    QTemporaryDir m_dir;
+    Settings settings;
+};
+
+}  // namespace
+
+TEST_F(ConfigFile, MissingFileGivesEveryDefault) {
+    // Before reading, the port field shows the form's 4000 and the autoremove box is ticked.
+    EXPECT_EQ(settings.text("port"), "4000");
+    EXPECT_TRUE(settings.flag("autoclearservers"));
+    const ConfigLoadResult r = load();
+    EXPECT_FALSE(r.fileFound);
+    EXPECT_TRUE(r.problems.isEmpty());
+    int stored = 0;
+    for (const SettingDef& d : Settings::definitions()) {
+        if (d.section.isEmpty()) continue;
+        ++stored;
+        EXPECT_EQ(settings.value(d.name), d.defaultValue) << qPrintable(d.name);
+    }
+    EXPECT_EQ(stored, 47);
+    EXPECT_EQ(settings.text("port"), "4001");
+    EXPECT_EQ(settings.text("pass"), "murkel");
+    EXPECT_FALSE(settings.flag("autoclearservers"));
+    EXPECT_EQ(settings.colour("stats_bg"), QColor(52, 0, 88));
+    EXPECT_EQ(settings.colour("stats_text"), QColor(174, 157, 187));
+}
+
+TEST_F(ConfigFile, OnlyPort4000KeepsThePasswordMurkel) {
+    write("[cfg]\nport=4000\n");
+    load();
+    EXPECT_EQ(settings.text("port"), "4000");
+    EXPECT_EQ(settings.text("pass"), "murkel");
+    EXPECT_EQ(settings.text("host"), "localhost");
+}
+
+struct FlagCase {
+    const char* value;
+    bool onForDefaultTrue;
+    bool onForDefaultFalse;
+};
+
+TEST_F(ConfigFile, BooleansAreIntegersAndAnythingElseIsTheDefault) {
+    const FlagCase cases[] = {
+        {"1", true, true},    {"0", false, false},  {"2", true, true},     {"-1", true, true},
+        {"0x10", true, true}, {"yes", true, false}, {"true", true, false}, {"", true, false},
+    };
+    for (const FlagCase& c : cases) {
+        // recon defaults to ticked, sizeinbyte to unticked
+        write(QByteArray("[cfg]\nreconnect=") + c.value + "\nsizeinbyte=" + c.value + "\n");
+        settings.resetToInitial();
+        load();
+        EXPECT_EQ(settings.flag("recon"), c.onForDefaultTrue) << c.value;
+        EXPECT_EQ(settings.flag("sizeinbyte"), c.onForDefaultFalse) << c.value;
+    }
+}
+
+TEST_F(ConfigFile, CryptpassWinsOverPassAndPassIsGoneAfterSaving) {
+    const QByteArray scrambled = ToHexPairs(ScramblePassword("fromcrypt", Key));
+    write("[cfg]\npass=plain\ncryptpass=" + scrambled + "\n");
+    load();
+    EXPECT_EQ(settings.text("pass"), "fromcrypt");
+    ASSERT_TRUE(save());
+    const IniFile ini = readIni();
+    EXPECT_FALSE(ini.contains("cfg", "pass"));
+    EXPECT_EQ(ini.value("cfg", "cryptpass"), scrambled);
+    EXPECT_FALSE(read().contains("fromcrypt"));
+}
+
+TEST_F(ConfigFile, PlainPassIsReadWhenCryptpassIsMissing) {
+    write("[cfg]\npass=plain\n");
+    load();
+    EXPECT_EQ(settings.text("pass"), "plain");
+}
+
+TEST_F(ConfigFile, CryptpassThatIsNotHexIsIgnoredAndSaid) {
+    write("[cfg]\ncryptpass=xyz\npass=plain\n");
+    const ConfigLoadResult r = load();
+    EXPECT_EQ(settings.text("pass"), "plain");
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems.first().contains("cryptpass"));
+}
+
+TEST_F(ConfigFile, EmptyPasswordIsAnEmptyCryptpass) {
+    settings.set("pass", QString());
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(read().contains("\ncryptpass=\n"));
+    settings.set("pass", "other");
+    load();
+    EXPECT_EQ(settings.text("pass"), "");
+}
+
+TEST_F(ConfigFile, PasswordReadsBackOnlyWithTheSameLowKeyByte) {
+    settings.set("pass", QString::fromUtf8("sécret"));
+    ASSERT_TRUE(save());
+    Settings same;
+    loadConfig(same, path(), Key & 0xff);  // the high bytes do not matter
+    EXPECT_EQ(same.text("pass"), QString::fromUtf8("sécret"));
+    Settings other;
+    loadConfig(other, path(), Key ^ 1);
+    EXPECT_NE(other.text("pass"), QString::fromUtf8("sécret"));
+}
+
+TEST_F(ConfigFile, UntickedUsePasswordIsReadAfterThePassword) {
+    // The reading order is what makes a handler on usepw see the loaded password.
+    QStringList order;
+    QObject::connect(&settings, &Settings::changed, [&](const QString& n) { order << n; });
+    write("[cfg]\nusepw=0\ncryptpass=" + ToHexPairs(ScramblePassword("x", Key)) + "\nserver=h\nport=1\n"
+          "[stats]\nalldlcounter=1\n[sizes]\nmainwidth=5\n");
+    load();
+    EXPECT_EQ(order.mid(0, 4), (QStringList{"host", "port", "pass", "usepw"}));
+    EXPECT_LT(order.indexOf("usepw"), order.indexOf("mainwidth"));
+    EXPECT_LT(order.indexOf("mainwidth"), order.indexOf("alldlcounter"));
+}
+
+TEST_F(ConfigFile, GraphIntervalIsPulledIntoRange) {
+    for (auto [text, expected] : {std::pair{"250", 100}, {"-5", 0}, {"55", 55}}) {
+        write(QByteArray("[cfg]\ngraphupdateint=") + text + "\n");
+        load();
+        EXPECT_EQ(settings.integer("graphupdateint"), expected) << text;
+        ASSERT_TRUE(save());
+        EXPECT_EQ(readIni().value("cfg", "graphupdateint"), QByteArray::number(expected));
+    }
+}
+
+TEST_F(ConfigFile, ColoursAndCountersKeepTheirForms) {
+    write("[cfg]\nstats_dl=65280\nstats_ul=0xFF0000\n[stats]\nalldlcounter=9000000000\nallulcounter=abc\n");
+    const ConfigLoadResult r = load();
+    EXPECT_EQ(settings.colour("stats_dl"), QColor(0, 255, 0));
+    EXPECT_EQ(settings.colour("stats_ul"), QColor(0, 0, 255));
+    EXPECT_EQ(settings.counter("alldlcounter"), 9000000000LL);
+    EXPECT_EQ(settings.counter("allulcounter"), 0);
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems.first().contains("allulcounter"));
+    ASSERT_TRUE(save());
+    const IniFile ini = readIni();
+    EXPECT_EQ(ini.value("cfg", "stats_dl"), QByteArray("65280"));
+    EXPECT_EQ(ini.value("cfg", "stats_ul"), QByteArray("16711680"));
+    EXPECT_EQ(ini.value("cfg", "stats_bg"), QByteArray("5767220"));
+    EXPECT_EQ(ini.value("stats", "alldlcounter"), QByteArray("9000000000"));
+}
+
+TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
+    load();
+    ASSERT_TRUE(save());
+    const IniFile ini = readIni();
+    EXPECT_EQ(ini.sections(), (QList<QByteArray>{"cfg", "sizes", "stats"}));
+    EXPECT_EQ(ini.keys("cfg"),
+              (QList<QByteArray>{"server", "port", "cryptpass", "reconnect", "usepw", "consoleopen", "useropen",
+                                 "sizeinbyte", "colorlists", "updateinterval", "reconnectallinterval",
+                                 "doautoupdate", "doautoreconnectall", "autotray", "closetotray", "userelav",
+                                 "privmsginfriends", "displaygrids", "autoverifyallchunks", "displayflags",
+                                 "autoclearservers", "usechunkbars", "lowercpuondlqueue", "shownetico",
+                                 "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp",
+                                 "graphupdateint", "mindlgraph", "minulgraph", "stats_bg", "stats_text",
+                                 "stats_dl", "stats_ul"}));
+    EXPECT_EQ(ini.keys("sizes"),
+              (QList<QByteArray>{"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
+                                 "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
+                                 "lastprivmsgpanelheight"}));
+    EXPECT_EQ(ini.keys("stats"), (QList<QByteArray>{"alldlcounter", "allulcounter", "olddlcounter", "oldulcounter"}));
+    EXPECT_EQ(ini.value("cfg", "server"), QByteArray("localhost"));
+    EXPECT_EQ(ini.value("cfg", "port"), QByteArray("4001"));
+    EXPECT_EQ(ini.value("cfg", "reconnect"), QByteArray("1"));
+    EXPECT_EQ(ini.value("cfg", "autoclearservers"), QByteArray("0"));
+    EXPECT_EQ(ini.value("sizes", "mainheight"), QByteArray("665"));
+    // Loading what was saved gives the same settings.
+    Settings again;
+    loadConfig(again, path(), Key);
+    for (const SettingDef& d : Settings::definitions())
+        if (!d.section.isEmpty()) EXPECT_EQ(again.value(d.name), settings.value(d.name)) << qPrintable(d.name);
+}
+
+TEST_F(ConfigFile, ExistingFileKeepsItsOrderAndUnknownKeys) {
+    write("# mine\n[stats]\nalldlcounter=7\nfuture=1\n[cfg]\nport=4100\nwhatever=keep\nserver=core\n");
+    load();
+    settings.set("port", "4200");
+    ASSERT_TRUE(save());
+    const QByteArray text = read();
+    EXPECT_TRUE(text.startsWith("# mine\n[stats]\nalldlcounter=7\nfuture=1\nallulcounter=0\n"));
+    EXPECT_TRUE(text.contains("[cfg]\nport=4200\nwhatever=keep\nserver=core\ncryptpass="));
+    const IniFile ini = readIni();
+    EXPECT_EQ(ini.sections(), (QList<QByteArray>{"stats", "cfg", "sizes"}));
+}
+
+TEST_F(ConfigFile, WrittenFileIsReadableByTheOwnerOnly) {
+    write("[cfg]\nport=4000\n");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                  QFile::ReadOther));
+    ASSERT_TRUE(save());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ConfigFile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    const QByteArray old = "[cfg]\nport=4321\n";
+    write(old);
+    // A full disk: writes beyond a few bytes fail with EFBIG.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    QString error;
+    const bool written = saveConfig(settings, path(), Key, &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(read(), old);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"config.ini"});
+}
+
+TEST_F(ConfigFile, FailedRenameLeavesNoTemporaryFile) {
+    // A folder in the way of the file: the temporary file is written, the rename fails.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("config.ini/inside"));
+    IniFile ini;
+    ini.setValue("cfg", "port", "4000");
+    QString error;
+    EXPECT_FALSE(ini.saveAtomically(path(), &error));
+    EXPECT_TRUE(error.contains("replace")) << qPrintable(error);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"config.ini"});
+}
+
+TEST_F(ConfigFile, UnreadableExistingFileIsNotOverwritten) {
+    // Its unknown keys would be lost; a folder stands for a file that cannot be read.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("config.ini"));
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
