@@ -2,6 +2,7 @@
 #include "shell_fixture.h"
 #include "support/test_support.h"
 #include "ui/report_list_view.h"
+#include "program/lifecycle.h"
 #include "ui/settings/settings_dialog.h"
 
 #include <QDialog>
@@ -222,7 +223,7 @@ TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
     EXPECT_EQ(program->connection().shuttingDown(), c.endsProgram);
     EXPECT_EQ(window->isVisible(), c.visibleAfter);
     EXPECT_EQ(window->isMinimized(), c.minimisedAfter);
-    const QString note = "No system tray available: the window is minimised instead of going to the tray.";
+    const QString note = Lifecycle::NoTrayText;
     EXPECT_EQ(program->console.lines().count(note), c.noTrayNote ? 1 : 0);
     // "Exit" always ends the program.
     if (!c.endsProgram) {
@@ -252,21 +253,12 @@ TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
     window->goToTray();
     window->showNormal();
     window->goToTray();
-    const QString note = "No system tray available: the window is minimised instead of going to the tray.";
+    const QString note = Lifecycle::NoTrayText;
     EXPECT_EQ(program->console.lines().count(note), 1);
     int ended = 0;
     QObject::connect(window.get(), &MainWindow::closedForGood, [&] { ++ended; });
     window->close();  // already minimised: this close is not refused again
     EXPECT_EQ(ended, 1);
-}
-
-TEST_F(ShellTest, AutotrayWithoutATrayMinimisesAtStartup) {
-    program->settings.set("autotray", true);
-    window->setSystemTrayAvailable(false);
-    window->showAfterStartup();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
-    EXPECT_EQ(program->console.lines().filter("No system tray available").size(), 1);
 }
 
 TEST_F(ShellTest, TrayOpenBringsTheHiddenWindowBack) {
@@ -336,13 +328,49 @@ TEST_F(ShellTest, TrayDoubleClickBringsTheWindowBack) {
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(ShellTest, AutotrayWithATrayKeepsTheWindowHidden) {
-    program->settings.set("autotray", true);
-    window->setSystemTrayAvailable(true);
-    window->showAfterStartup();
-    EXPECT_FALSE(window->isVisible());
-    program->settings.set("autotray", false);
-    window->showAfterStartup();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->isMinimized());
+// The start-up tick with "Go automaticly in tray on startup": where the window ends up.
+struct StartCase {
+    const char* what;
+    bool autotray;
+    bool trayAvailable;
+    bool firstRun;
+    bool visible;
+    bool minimised;
+    bool settingsOpen;
+};
+
+class StartupTick : public ShellTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartupTick, ShowsHidesOrMinimisesTheWindow) {
+    const StartCase& c = GetParam();
+    fakecore::FakeCore core;
+    ASSERT_TRUE(core.listen());
+    program->settings.set("host", "127.0.0.1");
+    program->settings.set("port", c.firstRun ? QString("4001") : QString::number(core.port()));
+    program->settings.set("pass", c.firstRun ? QString("murkel") : QString("secret"));
+    program->settings.set("autotray", c.autotray);
+    window->setSystemTrayAvailable(c.trayAvailable);
+    program->lifecycle().startupTick();
+    EXPECT_EQ(window->isVisible(), c.visible);
+    EXPECT_EQ(window->isMinimized(), c.minimised);
+    EXPECT_EQ(window->settingsDialog()->isVisible(), c.settingsOpen);
+    EXPECT_EQ(program->console.lines().count(Lifecycle::NoTrayText), c.autotray && !c.trayAvailable ? 1 : 0);
+    if (c.firstRun) {
+        EXPECT_EQ(prompter.messages, QStringList{Lifecycle::WelcomeText});
+    } else {
+        EXPECT_TRUE(test::waitUntil([&] { return core.connectionCount() == 1; }));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, StartupTick,
+    ::testing::Values(StartCase{"shown", false, true, false, true, false, false},
+                      StartCase{"in the tray", true, true, false, false, false, false},
+                      StartCase{"no tray: minimised", true, false, false, true, true, false},
+                      StartCase{"first run shows window and settings", true, true, true, true, false, true}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
