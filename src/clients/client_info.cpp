@@ -27,34 +27,4 @@ client_info DecodeClientInfo(QByteArrayView body) {
     return c;
 }
 
-client_info* ClientTable::find(qint32 num) {
-    auto it = m_position.constFind(num);
-    return it == m_position.constEnd() ? nullptr : m_clients[*it].get();
-}
-
-const client_info* ClientTable::find(qint32 num) const {
-    auto it = m_position.constFind(num);
-    return it == m_position.constEnd() ? nullptr : m_clients[*it].get();
-}
-
-client_info& ClientTable::append(client_info client) {
-    m_position.insert(client.num, int(m_clients.size()));
-    m_clients.push_back(std::make_unique<client_info>(std::move(client)));
-    return *m_clients.back();
-}
-
-void ClientTable::remove(qint32 num) {
-    auto it = m_position.constFind(num);
-    if (it == m_position.constEnd()) return;
-    const int at = *it;
-    m_position.remove(num);
-    m_clients.erase(m_clients.begin() + at);
-    for (int i = at; i < int(m_clients.size()); ++i) m_position[m_clients[i]->num] = i;
-}
-
-void ClientTable::clear() {
-    m_clients.clear();
-    m_position.clear();
-}
-
 }  // namespace torvane

@@ -1,6 +1,7 @@
 #pragma once
 // The peer clients the core tells us about (download sources and friends).
 
+#include "downloads/arrival_table.h"
 #include "foundation/wire/wire_codec.h"
 
 #include <QByteArray>
@@ -32,20 +33,6 @@ QString ClientStateText(char state);
 client_info DecodeClientInfo(QByteArrayView body);
 
 // Every known client in order of arrival, numbers unique, with an index by number.
-class ClientTable {
-public:
-    int count() const { return int(m_clients.size()); }
-    client_info& at(int i) { return *m_clients[i]; }
-    const client_info& at(int i) const { return *m_clients[i]; }
-    client_info* find(qint32 num);
-    const client_info* find(qint32 num) const;
-    client_info& append(client_info client);
-    void remove(qint32 num);
-    void clear();
-
-private:
-    std::vector<std::unique_ptr<client_info>> m_clients;
-    QHash<qint32, int> m_position;
-};
+using ClientTable = ArrivalTable<client_info>;
 
 }  // namespace torvane

@@ -41,7 +41,7 @@ void Clients::onClientInfo(QByteArrayView body) {
         known->client_type = c.client_type;
         known->name = c.name;
     } else if (c.state != '7') {
-        m_table.append(std::move(c));
+        m_table.append(std::make_unique<client_info>(std::move(c)));
     }
 }
 

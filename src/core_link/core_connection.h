@@ -53,7 +53,11 @@ public:
 
     bool isConnecting() const;
     bool shuttingDown() const { return m_shuttingDown; }
-    void setShuttingDown() { m_shuttingDown = true; }
+    // Reconnect ticks would do nothing from now on, so the timer stops too.
+    void setShuttingDown() {
+        m_shuttingDown = true;
+        m_reconnect.stop();
+    }
     int protocolInUse() const { return m_protocolInUse; }
     bool reconnectArmed() const { return m_reconnect.isActive(); }
     int reconnectInterval() const { return m_reconnect.interval(); }

@@ -14,6 +14,8 @@
 #include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "servers/network_icons.h"
+#include "servers/networks.h"
 #include "settings/settings.h"
 
 #include <QPainter>
@@ -74,6 +76,14 @@ Downloads::Downloads(Services& services, QObject* parent)
 }
 
 Downloads::~Downloads() = default;
+
+void Downloads::useNetworks(const Networks& networks) {
+    networkName = [&networks](qint32 num) -> std::optional<QString> {
+        if (const std::optional<QByteArray> name = networks.networkName(num)) return DisplayText(*name);
+        return std::nullopt;
+    };
+    networkIcon = NetworkIconFor;
+}
 
 // ---- FileInfo ------------------------------------------------------------------------
 

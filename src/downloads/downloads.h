@@ -18,8 +18,12 @@ class QPainter;
 
 namespace torvane {
 
-class ClientTable;
+struct client_info;
+template <typename Record>
+class ArrivalTable;
+using ClientTable = ArrivalTable<client_info>;
 class DownloadCommands;
+class Networks;
 class ReportList;
 struct Services;
 
@@ -58,6 +62,8 @@ public:
     // Network cell keeps "unknown".
     std::function<std::optional<QString>(qint32 network)> networkName;
     std::function<QImage(const QString& name)> networkIcon;
+    // Names and icons from the networks the core reported.
+    void useNetworks(const Networks& networks);
 
     // Message handlers (bodies include the opcode).
     void onFileInfo(QByteArrayView body);

@@ -17,48 +17,19 @@ bool file_info::removeSource(qint32 client) {
     return true;
 }
 
-file_info* FileTable::find(qint32 num) {
-    auto it = m_position.constFind(num);
-    return it == m_position.constEnd() ? nullptr : m_files[*it].get();
-}
-
-const file_info* FileTable::find(qint32 num) const {
-    auto it = m_position.constFind(num);
-    return it == m_position.constEnd() ? nullptr : m_files[*it].get();
-}
-
 file_info& FileTable::append(std::unique_ptr<file_info> file) {
-    m_position.insert(file->num, int(m_files.size()));
     indexSources(*file);
-    m_files.push_back(std::move(file));
-    return *m_files.back();
+    return m_files.append(std::move(file));
 }
 
 file_info& FileTable::replace(std::unique_ptr<file_info> file) {
-    auto it = m_position.constFind(file->num);
-    if (it == m_position.constEnd()) return append(std::move(file));
     indexSources(*file);
-    m_files[*it] = std::move(file);
-    return *m_files[*it];
-}
-
-void FileTable::remove(qint32 num) {
-    auto it = m_position.constFind(num);
-    if (it == m_position.constEnd()) return;
-    const int at = *it;
-    m_position.remove(num);
-    m_files.erase(m_files.begin() + at);
-    reindexFrom(at);
+    return m_files.replace(std::move(file));
 }
 
 void FileTable::clear() {
     m_files.clear();
-    m_position.clear();
     m_filesOfClient.clear();
-}
-
-void FileTable::reindexFrom(int first) {
-    for (int i = first; i < int(m_files.size()); ++i) m_position[m_files[i]->num] = i;
 }
 
 void FileTable::indexSources(const file_info& file) {
@@ -85,7 +56,7 @@ QList<file_info*> FileTable::filesWithSource(qint32 client) {
             f = it->erase(f);
             continue;
         }
-        found.append({m_position.value(file->num), file});
+        found.append({m_files.position(file->num), file});
         ++f;
     }
     if (it->isEmpty()) m_filesOfClient.erase(it);

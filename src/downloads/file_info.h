@@ -2,13 +2,14 @@
 // One download as the core describes it, and the table of all downloads of the
 // connection. Texts are kept whole, as raw bytes, exactly as the core sent them.
 
+#include "downloads/arrival_table.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSet>
 #include <memory>
-#include <vector>
 
 namespace torvane {
 
@@ -52,16 +53,16 @@ struct file_info {
 // and, per client, the files that list it as a source (kept loosely: check hasSource).
 class FileTable {
 public:
-    int count() const { return int(m_files.size()); }
-    file_info& at(int i) { return *m_files[i]; }
-    const file_info& at(int i) const { return *m_files[i]; }
+    int count() const { return m_files.count(); }
+    file_info& at(int i) { return m_files.at(i); }
+    const file_info& at(int i) const { return m_files.at(i); }
 
-    file_info* find(qint32 num);
-    const file_info* find(qint32 num) const;
+    file_info* find(qint32 num) { return m_files.find(num); }
+    const file_info* find(qint32 num) const { return m_files.find(num); }
     file_info& append(std::unique_ptr<file_info> file);
-    // Puts `file` in the place of the entry with the same number (which must exist).
+    // Puts `file` in the place of the entry with the same number.
     file_info& replace(std::unique_ptr<file_info> file);
-    void remove(qint32 num);
+    void remove(qint32 num) { m_files.remove(num); }
     void clear();
 
     // Source bookkeeping that keeps the client index in step.
@@ -71,10 +72,8 @@ public:
     QList<file_info*> filesWithSource(qint32 client);
 
 private:
-    std::vector<std::unique_ptr<file_info>> m_files;
-    QHash<qint32, int> m_position;                 // num -> index in m_files
+    ArrivalTable<file_info> m_files;
     QHash<qint32, QSet<qint32>> m_filesOfClient;  // client -> file numbers (may be stale)
-    void reindexFrom(int first);
     void indexSources(const file_info& file);
 };
 

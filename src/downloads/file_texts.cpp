@@ -4,17 +4,9 @@
 #include "foundation/wire/wire_codec.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 #include <cmath>
 
 namespace torvane {
-
-QString DisplayText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes);
-}
 
 QString PadNumber(qint64 n, int width) {
     QString text = QString::number(n);
@@ -69,8 +61,8 @@ QString SourcesText(qint32 sources, qint32 connected) {
 
 QString FormatRemainingTime(quint32 size, quint32 downloaded, const QByteArray& rate) {
     const double perSecond = RoundToEven(ReadRate(rate));
-    // A negative rate means nothing arrives either.
-    if (perSecond <= 0) return QStringLiteral("-");
+    // A negative (or not a number) rate means nothing arrives either.
+    if (!(perSecond > 0) || std::isinf(perSecond)) return QStringLiteral("-");
     // More downloaded than the size (the core's counters can overshoot): nothing is left.
     const double left = downloaded > size ? 0.0 : double(size - downloaded);
     const qint64 seconds = qint64(RoundToEven(left / perSecond));

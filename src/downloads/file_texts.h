@@ -3,15 +3,13 @@
 // fields, so every rule is testable without a list.
 
 #include "downloads/file_info.h"
+#include "foundation/text/raw_text.h"
 
 #include <QColor>
 #include <QString>
 #include <optional>
 
 namespace torvane {
-
-// Raw bytes from the core as the screen shows them: UTF-8, or Latin-1 when not UTF-8.
-QString DisplayText(const QByteArray& bytes);
 
 // The decimal text of n, with "0" in front until it is `width` long.
 QString PadNumber(qint64 n, int width);

@@ -22,6 +22,7 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     downloads = std::make_unique<Downloads>(*m_services);
     clients = std::make_unique<Clients>(*m_services, downloads->files());
     downloads->setClientTable(&clients->table());
+    downloads->useNetworks(*networks);
     uploads = std::make_unique<Uploads>(*m_services);
     statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
     m_consoleCommands = std::make_unique<ConsoleCommands>(*m_services);

@@ -408,3 +408,17 @@ TEST_F(DownloadsLink, ScenarioWithEveryState) {
     EXPECT_EQ(link.downloads().files().find(6), nullptr);
     EXPECT_EQ(link.program->clients->table().count(), 5);
 }
+
+TEST_F(DownloadsLink, NetworkCellNamesTheNetwork) {
+    link.send(opcode::NetworkInfo, WireWriter().int32(1).string("Donkey").take());
+    FileInfoBody known = file(1);
+    known.network = 1;
+    FileInfoBody unknown = file(2);
+    unknown.network = 9;
+    link.sendFile(known);
+    link.sendFile(unknown);
+    ASSERT_TRUE(link.settle());
+    EXPECT_EQ(cell(1, DlNetwork), "Donkey");
+    EXPECT_EQ(cell(2, DlNetwork), "unknown");
+    EXPECT_FALSE(link.downloads().networkIcon("Donkey").isNull());
+}

@@ -21,6 +21,9 @@ TEST(FileTexts, RemainingTime) {
         {1000, 0, "0.6", "16 mins 40 secs"},
         {1000, 0, "2.5", "08 mins 20 secs"},  // 2.5 -> 2
         {1000, 2000, "10", "00 secs"},        // overshoot: nothing left
+        {1000, 0, "0.", "-"},                 // as some cores print a float
+        {1000, 0, "-5", "-"},
+        {1000, 0, "nan", "-"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatRemainingTime(c.size, c.downloaded, c.rate), c.text) << c.rate;
 }
@@ -67,8 +70,6 @@ TEST(FileTexts, SmallHelpers) {
     EXPECT_EQ(PadNumber(5, 2), "05");
     EXPECT_EQ(PadNumber(123, 2), "123");
     EXPECT_EQ(DecodeBlanks("a%20b%20%20c"), "a b  c");
-    EXPECT_EQ(DisplayText("caf\xc3\xa9"), QString::fromUtf8("café"));
-    EXPECT_EQ(DisplayText("caf\xe9"), QString::fromLatin1("caf\xe9"));  // not UTF-8: Latin-1
 }
 
 TEST(FileTexts, Availability) {

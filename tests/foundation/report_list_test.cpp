@@ -238,6 +238,11 @@ TEST(ReportList, RemoveRowsIfDropsTheRowsAndKeepsTheRest) {
     }
     auto list = makeList();
     for (int i = 0; i < 5; ++i) list->addRow(QString::number(i));
+    // A caption that is not found gives -1; removing it must leave every row in place.
+    list->removeRow(list->findRow("missing"));
+    list->removeRow(5);
+    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(list->caption(0), QStringLiteral("0"));
     EXPECT_EQ(list->removeRowsIf([](int) { return false; }), 0);
     EXPECT_EQ(list->removeRowsIf([](int) { return true; }), 5);
     EXPECT_EQ(list->count(), 0);

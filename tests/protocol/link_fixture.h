@@ -29,6 +29,7 @@ protected:
         program->settings.set("host", "127.0.0.1");
         program->settings.set("port", QString::number(core.port()));
         program->settings.set("pass", "secret");
+        program->console.clear();  // the console's greeting lines are not what these tests watch
     }
 
     CoreConnection& link() { return program->connection(); }

@@ -33,11 +33,15 @@ void fill(LinkedProgram& link) {
                                       "Tears of Steel 4k.mov", "Elephants Dream.avi", "OpenShot Tutorial.mp4",
                                       "freedesktop sounds.tar.gz", "Caf\xc3\xa9 del Mar - Mix.mp3",
                                       "LibreOffice_24.2_Linux_x86-64_deb.tar.gz"};
+    const QList<QByteArray> networks = {"Donkey", "BitTorrent", "Direct Connect", "Soulseek"};
+    for (int n = 0; n < networks.size(); ++n)
+        link.send(opcode::NetworkInfo, WireWriter().int32(n + 1).string(networks[n]).take());
     for (int c = 0; c < 12; ++c)
         link.send(opcode::ClientInfo, clientInfoPayload(100 + c, quint8(c % 6), "peer" + QByteArray::number(c)));
     for (int i = 0; i < 36; ++i) {
         FileInfoBody b;
         b.num = i + 1;
+        b.network = 1 + i % 5;  // 5 was never told: the cell keeps "unknown"
         b.names = {titles[i % titles.size()].left(40) + (i >= 10 ? " (" + QByteArray::number(i) + ")" : "")};
         b.name = b.names.first();
         const int chunks = 8 + (i * 7) % 60;

@@ -137,7 +137,8 @@ int ReportList::insertRowTexts(int row, const QList<QStringList>& rows) {
 void ReportList::removeRow(int row) { removeRowRange(row, 1); }
 
 void ReportList::removeRowRange(int first, int n) {
-    first = std::max(first, 0);
+    // A row that was not found (-1) must never take row 0 with it.
+    if (first < 0 || n <= 0) return;
     const int last = std::min(first + n, count()) - 1;
     if (last < first) return;
     beginRemoveRows({}, first, last);

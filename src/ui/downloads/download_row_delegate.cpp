@@ -30,7 +30,11 @@ void DownloadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             m_downloads.drawChunkCell(index.row(), *painter, cell);
         } else {
             const QImage icon = m_downloads.networkIcon(name);
-            if (!icon.isNull()) painter->drawImage(cell, icon.scaled(cell.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            // Scaled into the cell without distortion, centred in a wide column.
+            if (!icon.isNull()) {
+                const QImage fit = icon.scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                painter->drawImage(cell.center() - QPoint(fit.width() / 2, fit.height() / 2), fit);
+            }
         }
         painter->restore();
         return;
