@@ -39,6 +39,14 @@ const ViewCase ViewCases[] = {
 
 enum class Path { ToolbarButton, ViewMenu, ShellState };
 
+// A test case's words as a gtest name.
+std::string caseName(const char* what) {
+    std::string n = what;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
+
 void expectShowing(MainWindow& window, Program& program, const ViewCase& c) {
     EXPECT_EQ(program.shell.currentView(), c.view);
     EXPECT_EQ(window.windowTitle(), QString::fromLatin1(c.caption));
@@ -239,12 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"no tray: minimise", true, false, false, true, true, true},
                       CloseCase{"close ends", false, true, true, false, false, false},
                       CloseCase{"close ends without tray", false, false, true, false, false, false}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return caseName(info.param.what); });
 
 TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
     program->settings.set("closetotray", true);
@@ -368,9 +371,4 @@ INSTANTIATE_TEST_SUITE_P(
                       StartCase{"in the tray", true, true, false, false, false, false},
                       StartCase{"no tray: minimised", true, false, false, true, true, false},
                       StartCase{"first run shows window and settings", true, true, true, true, false, true}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return caseName(info.param.what); });
