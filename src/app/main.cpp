@@ -1,11 +1,11 @@
 #include "foundation/clock.h"
+#include "program/lifecycle.h"
+#include "program/lifecycle_signals.h"
 #include "program/program.h"
 #include "ui/main_window.h"
 #include "ui/qt_prompter.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -45,21 +45,20 @@ int main(int argc, char** argv) {
     torvane::QtPrompter prompter;
     torvane::QtDesktop desktop;
     torvane::Clock clock;
-    torvane::Program program(prompter, desktop, clock, QDir::currentPath());
+    torvane::Program program(prompter, desktop, clock, torvane::Lifecycle::ProgramDirFromWorkingDirectory());
     torvane::MainWindow window(program);
     prompter.setParentWidget(&window);
 
-    // Start-up: config.ini is read into the settings here, before the window is shown.
+    // Start-up: config.ini into the settings, their handlers run, the start-up timer
+    // armed (it shows the window, then connects or greets a first run).
+    torvane::Lifecycle& lifecycle = program.lifecycle();
+    lifecycle.startUp();
+    window.applySavedSize();
+    torvane::routeExitSignalsTo(lifecycle);  // SIGTERM and SIGINT end the program as Exit does
 
     QObject::connect(&window, &torvane::MainWindow::closedForGood, &app, [&] {
-        // Shut-down: config.ini is written here.
+        lifecycle.shutDown(window.size());  // config.ini written
         QCoreApplication::quit();
-    });
-
-    // The one-shot start-up step, once the event loop runs.
-    QTimer::singleShot(10, &window, [&] {
-        window.showAfterStartup();
-        program.connection().connectToCore();
     });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "downloads/download_commands.h"
 #include "foundation/prompter.h"
+#include "program/lifecycle.h"
 #include "program/program.h"
 #include "ui/column_settings.h"
 #include "ui/console/console_strip.h"
@@ -95,20 +96,22 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
     buildAbout();
     m_settings = new SettingsDialog(program, this);
 
-    Settings& settings = program.settings;
-    connect(&settings, &Settings::changed, this, [this, &settings](const QString& name) {
+    connect(&program.settings, &Settings::changed, this, [this](const QString& name) {
         if (name == QLatin1String("displaygrids")) applyGridLines();
-        else if (name == QLatin1String("enableconsole") || name == QLatin1String("lastconsolepanelheight")) applyConsoleOpen();
-        else if (name == QLatin1String("usepw") && !settings.flag(QStringLiteral("usepw")))
-            settings.set(QStringLiteral("pass"), QString());
     });
+    // Start-up and Exit ask the window for what only it can do.
+    Lifecycle& lifecycle = program.lifecycle();
+    lifecycle.setTrayAvailable(m_trayAvailable);
+    connect(&lifecycle, &Lifecycle::showWindowRequested, this, &MainWindow::openFromTray);
+    connect(&lifecycle, &Lifecycle::minimiseRequested, this, &QWidget::showMinimized);
+    connect(&lifecycle, &Lifecycle::settingsRequested, this, &MainWindow::openSettings);
+    connect(&lifecycle, &Lifecycle::closeRequested, this, &QWidget::close);
     connect(&program.shell, &ShellState::currentViewChanged, this, &MainWindow::syncView);
     connect(&program.shell, &ShellState::viewsEnabledChanged, this, &MainWindow::applyViewsEnabled);
     connect(&program.shell, &ShellState::raiseRequested, this, &MainWindow::openFromTray);
 
     applyViewsEnabled(program.shell.viewsEnabled());
     applyGridLines();
-    applyConsoleOpen();
     // The running list keeps its own columns (Downloads view); the server list's are kept here.
     if (auto* servers = findChild<ReportListView*>(QStringLiteral("serverlist")))
         keepColumnSettings(servers, QStringLiteral("serverlist"));
@@ -268,16 +271,12 @@ void MainWindow::buildCentralArea() {
     m_consoleSplit->addWidget(m_views);
 
     m_consoleStrip = createConsoleStrip(m_program, m_consoleSplit);
-    if (m_consoleStrip->objectName().isEmpty()) m_consoleStrip->setObjectName(QStringLiteral("consolepanel"));
     m_consoleSplit->addWidget(m_consoleStrip);
     m_consoleSplit->setStretchFactor(0, 1);
     m_consoleSplit->setStretchFactor(1, 0);
-    connect(m_consoleSplit, &QSplitter::splitterMoved, this, [this] {
-        m_program.settings.set(QStringLiteral("lastconsolepanelheight"), m_consoleStrip->height());
-    });
     layout->addWidget(m_consoleSplit, 1);
 
-    auto* sbar = new QFrame(central);
+    auto* sbar = new QFrame(m_consoleStrip);
     sbar->setObjectName(QStringLiteral("sbar"));
     auto* sbarLayout = new QHBoxLayout(sbar);
     sbarLayout->setContentsMargins(0, 1, 0, 1);
@@ -297,9 +296,9 @@ void MainWindow::buildCentralArea() {
     connect(&m_program.shell, &ShellState::sbarTextChanged, this, [this](int panel, const QString& text) {
         if (panel >= 0 && panel < m_sbar.size()) m_sbar[panel]->setText(text);
     });
-    layout->addWidget(sbar);
+    addConsoleStatusBar(m_consoleStrip, sbar);
 
-    auto* fullbar = new QFrame(central);
+    auto* fullbar = new QFrame(m_consoleStrip);
     fullbar->setObjectName(QStringLiteral("fullbar"));
     auto* fullLayout = new QHBoxLayout(fullbar);
     fullLayout->setContentsMargins(0, 1, 0, 2);
@@ -312,9 +311,11 @@ void MainWindow::buildCentralArea() {
     fullLayout->addWidget(field, 1);
     m_fullbar << margin << field;
     connect(&m_program.shell, &ShellState::statusTextChanged, field, &QLabel::setText);
-    layout->addWidget(fullbar);
+    addConsoleStatusBar(m_consoleStrip, fullbar);
 
     setCentralWidget(central);
+    // After the bars are in: the strip's height depends on them.
+    attachConsoleSplitter(m_program, m_consoleSplit, m_consoleStrip);
 }
 
 void MainWindow::buildTray() {
@@ -371,6 +372,7 @@ void MainWindow::buildAbout() {
 void MainWindow::setSystemTrayAvailable(bool available) {
     m_trayAvailable = available;
     m_tray->setVisible(available);
+    m_program.lifecycle().setTrayAvailable(available);
 }
 
 void MainWindow::showView(View view) {
@@ -424,17 +426,6 @@ void MainWindow::applyGridLines() {
     for (ReportListView* view : findChildren<ReportListView*>()) view->setGridLines(on);
 }
 
-void MainWindow::applyConsoleOpen() {
-    // Closed, the strip keeps only what it cannot do without and cannot be dragged open.
-    const bool open = m_program.settings.flag(QStringLiteral("enableconsole"));
-    m_consoleSplit->handle(1)->setEnabled(open);
-    const int closedHeight = m_consoleStrip->minimumSizeHint().height();
-    m_consoleStrip->setMaximumHeight(open ? QWIDGETSIZE_MAX : closedHeight);
-    const int total = qMax(m_consoleSplit->height(), DefaultHeight);
-    const int strip = open ? m_program.settings.integer(QStringLiteral("lastconsolepanelheight")) : closedHeight;
-    m_consoleSplit->setSizes({qMax(1, total - strip), strip});
-}
-
 void MainWindow::openSettings() {
     if (m_settings->isVisible()) return;
     m_settings->move(geometry().center() - m_settings->rect().center());
@@ -461,11 +452,7 @@ void MainWindow::hideToTrayOrMinimise() {
         return;
     }
     // Without a tray, hiding would leave no way back to the window.
-    if (!m_noTrayNoted) {
-        m_noTrayNoted = true;
-        m_program.console.addLine(
-            QStringLiteral("No system tray available: the window is minimised instead of going to the tray."));
-    }
+    m_program.lifecycle().reportNoTrayOnce();
     showMinimized();
 }
 
@@ -477,16 +464,12 @@ void MainWindow::openFromTray() {
     activateWindow();
 }
 
-void MainWindow::showAfterStartup() {
-    if (m_program.settings.flag(QStringLiteral("autotray"))) hideToTrayOrMinimise();
-    else openFromTray();
-}
+void MainWindow::exitProgram() { m_program.lifecycle().exit(); }
 
-void MainWindow::exitProgram() {
-    if (m_program.connection().isConnected() || m_program.connection().isConnecting())
-        m_program.connection().disconnectFromCore();
-    m_program.connection().setShuttingDown();
-    close();
+void MainWindow::applySavedSize() {
+    resize(m_program.settings.integer(QStringLiteral("mainwidth")), m_program.settings.integer(QStringLiteral("mainheight")));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -48,8 +48,8 @@ public:
     void goToTray();      // File menu "Systray"
     void openFromTray();  // tray "Open"
     void exitProgram();   // File and tray menu "Exit"
-    // After start-up: show the window unless it should start in the tray.
-    void showAfterStartup();
+    // The size kept in config.ini (mainwidth, mainheight), centred; after start-up read it.
+    void applySavedSize();
 
     // Whether a system tray exists; taken from the platform, tests may set it.
     bool systemTrayAvailable() const { return m_trayAvailable; }
@@ -77,7 +77,6 @@ private:
     void syncView();
     void applyViewsEnabled(bool on);
     void applyGridLines();
-    void applyConsoleOpen();
     void hideToTrayOrMinimise();
 
     Program& m_program;
@@ -99,7 +98,6 @@ private:
     SettingsDialog* m_settings = nullptr;
     QDialog* m_about = nullptr;
     bool m_trayAvailable = false;
-    bool m_noTrayNoted = false;
     View m_lastView = View::Servers;
 };
 

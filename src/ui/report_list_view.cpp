@@ -3,6 +3,7 @@
 #include "foundation/report_list/report_list.h"
 
 #include <QHeaderView>
+#include <QMenu>
 #include <QPainter>
 
 namespace torvane {
@@ -46,6 +47,12 @@ void ReportListView::applyColumnWidths() {
 }
 
 void ReportListView::onHeaderClicked(int section) { m_list.headerClicked(section); }
+
+void ReportListView::setPopupMenu(QMenu* menu) {
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, menu,
+            [this, menu](const QPoint& pos) { menu->popup(viewport()->mapToGlobal(pos)); });
+}
 
 void ReportListView::setGridLines(bool on) {
     if (m_grid == on) return;

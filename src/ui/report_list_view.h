@@ -5,6 +5,8 @@
 
 #include <QTreeView>
 
+class QMenu;
+
 namespace torvane {
 
 class ReportList;
@@ -16,6 +18,8 @@ public:
 
     ReportList& list() const { return m_list; }
     void setGridLines(bool on);
+    // Opens `menu` on a right click in the rows.
+    void setPopupMenu(QMenu* menu);
     bool gridLines() const { return m_grid; }
 
 protected:

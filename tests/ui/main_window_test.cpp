@@ -2,8 +2,10 @@
 #include "shell_fixture.h"
 #include "support/test_support.h"
 #include "ui/report_list_view.h"
+#include "program/lifecycle.h"
 #include "ui/settings/settings_dialog.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 
 using namespace torvane;
+using torvane::test::ConnectedShell;
 using torvane::test::ShellTest;
 
 namespace {
@@ -35,6 +38,14 @@ const ViewCase ViewCases[] = {
 };
 
 enum class Path { ToolbarButton, ViewMenu, ShellState };
+
+// A test case's words as a gtest name.
+std::string caseName(const char* what) {
+    std::string n = what;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+}
 
 void expectShowing(MainWindow& window, Program& program, const ViewCase& c) {
     EXPECT_EQ(program.shell.currentView(), c.view);
@@ -220,7 +231,7 @@ TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
     EXPECT_EQ(program->connection().shuttingDown(), c.endsProgram);
     EXPECT_EQ(window->isVisible(), c.visibleAfter);
     EXPECT_EQ(window->isMinimized(), c.minimisedAfter);
-    const QString note = "No system tray available: the window is minimised instead of going to the tray.";
+    const QString note = Lifecycle::NoTrayText;
     EXPECT_EQ(program->console.lines().count(note), c.noTrayNote ? 1 : 0);
     // "Exit" always ends the program.
     if (!c.endsProgram) {
@@ -236,12 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"no tray: minimise", true, false, false, true, true, true},
                       CloseCase{"close ends", false, true, true, false, false, false},
                       CloseCase{"close ends without tray", false, false, true, false, false, false}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    [](const auto& info) { return caseName(info.param.what); });
 
 TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
     program->settings.set("closetotray", true);
@@ -250,21 +256,12 @@ TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
     window->goToTray();
     window->showNormal();
     window->goToTray();
-    const QString note = "No system tray available: the window is minimised instead of going to the tray.";
+    const QString note = Lifecycle::NoTrayText;
     EXPECT_EQ(program->console.lines().count(note), 1);
     int ended = 0;
     QObject::connect(window.get(), &MainWindow::closedForGood, [&] { ++ended; });
     window->close();  // already minimised: this close is not refused again
     EXPECT_EQ(ended, 1);
-}
-
-TEST_F(ShellTest, AutotrayWithoutATrayMinimisesAtStartup) {
-    program->settings.set("autotray", true);
-    window->setSystemTrayAvailable(false);
-    window->showAfterStartup();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
-    EXPECT_EQ(program->console.lines().filter("No system tray available").size(), 1);
 }
 
 TEST_F(ShellTest, TrayOpenBringsTheHiddenWindowBack) {
@@ -276,21 +273,6 @@ TEST_F(ShellTest, TrayOpenBringsTheHiddenWindowBack) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->trayMenu()->defaultAction()->text(), "Open");
 }
-
-class ConnectedShell : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(core.listen());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
-        window->action("Connecttocore1")->trigger();
-        ASSERT_TRUE(test::waitUntil([&] { return program->shell.viewsEnabled(); }));
-        ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
-        core.clearReceived();
-    }
-    fakecore::FakeCore core;
-};
 
 TEST_F(ConnectedShell, KillCoreAnsweredNoSendsNothing) {
     prompter.yesNoAnswers = {false};
@@ -323,3 +305,70 @@ TEST_F(ConnectedShell, DisconnectFromCoreMenuDropsTheLink) {
     EXPECT_FALSE(program->connection().isConnected());
     ASSERT_TRUE(test::waitUntil([&] { return !core.hasClient(); }));
 }
+
+TEST_F(ShellTest, AboutOpensFromToolbarAndHelpMenu) {
+    for (const char* path : {"toolbar", "menu"}) {
+        SCOPED_TRACE(path);
+        QDialog* about = window->aboutBox();
+        about->hide();
+        if (std::string(path) == "toolbar") find<QToolButton>("ToolButton6")->click();
+        else window->action("About1")->trigger();
+        EXPECT_TRUE(about->isVisible());
+        EXPECT_EQ(about->windowTitle(), "About");
+        EXPECT_EQ(about->size(), QSize(299, 136));
+        EXPECT_EQ(about->palette().color(QPalette::Window), QColor(Qt::black));
+    }
+}
+
+TEST_F(ShellTest, TrayDoubleClickBringsTheWindowBack) {
+    window->setSystemTrayAvailable(true);
+    window->show();
+    window->goToTray();
+    ASSERT_FALSE(window->isVisible());
+    emit window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    emit window->trayIcon()->activated(QSystemTrayIcon::Context);  // other clicks change nothing
+    EXPECT_TRUE(window->isVisible());
+}
+
+// The start-up tick with "Go automaticly in tray on startup": where the window ends up.
+struct StartCase {
+    const char* what;
+    bool autotray;
+    bool trayAvailable;
+    bool firstRun;
+    bool visible;
+    bool minimised;
+    bool settingsOpen;
+};
+
+class StartupTick : public ShellTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartupTick, ShowsHidesOrMinimisesTheWindow) {
+    const StartCase& c = GetParam();
+    fakecore::FakeCore core;
+    ASSERT_TRUE(core.listen());
+    program->settings.set("host", "127.0.0.1");
+    program->settings.set("port", c.firstRun ? QString("4001") : QString::number(core.port()));
+    program->settings.set("pass", c.firstRun ? QString("murkel") : QString("secret"));
+    program->settings.set("autotray", c.autotray);
+    window->setSystemTrayAvailable(c.trayAvailable);
+    program->lifecycle().startupTick();
+    EXPECT_EQ(window->isVisible(), c.visible);
+    EXPECT_EQ(window->isMinimized(), c.minimised);
+    EXPECT_EQ(window->settingsDialog()->isVisible(), c.settingsOpen);
+    EXPECT_EQ(program->console.lines().count(Lifecycle::NoTrayText), c.autotray && !c.trayAvailable ? 1 : 0);
+    if (c.firstRun) {
+        EXPECT_EQ(prompter.messages, QStringList{Lifecycle::WelcomeText});
+    } else {
+        EXPECT_TRUE(test::waitUntil([&] { return core.connectionCount() == 1; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, StartupTick,
+    ::testing::Values(StartCase{"shown", false, true, false, true, false, false},
+                      StartCase{"in the tray", true, true, false, false, false, false},
+                      StartCase{"no tray: minimised", true, false, false, true, true, false},
+                      StartCase{"first run shows window and settings", true, true, true, true, false, true}),
+    [](const auto& info) { return caseName(info.param.what); });

@@ -2,9 +2,11 @@
 // A program and its main window, headless, with a scripted prompter, a recording
 // desktop and a manual clock. Column settings go to Qt's test locations.
 
+#include "fakecore/fake_core.h"
 #include "foundation/clock.h"
 #include "program/program.h"
 #include "support/scripted_prompter.h"
+#include "support/test_support.h"
 #include "ui/main_window.h"
 
 #include <QStandardPaths>
@@ -40,6 +42,23 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Program> program;
     std::unique_ptr<MainWindow> window;
+};
+
+// The same, linked to a simulated core through the File menu, handshake done and the
+// packets of the handshake forgotten.
+class ConnectedShell : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(core.listen());
+        program->settings.set("host", "127.0.0.1");
+        program->settings.set("port", QString::number(core.port()));
+        window->action("Connecttocore1")->trigger();
+        ASSERT_TRUE(waitUntil([&] { return program->shell.viewsEnabled(); }));
+        ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
+        core.clearReceived();
+    }
+    fakecore::FakeCore core;
 };
 
 }  // namespace torvane::test

@@ -25,12 +25,6 @@ QLabel* captionPanel(const char* name, const QString& text, QWidget* parent) {
     return label;
 }
 
-void popupOn(ReportListView* view, QMenu* menu) {
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, view,
-                     [view, menu](const QPoint& pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
-}
-
 QWidget* makeMessageArea(QWidget* parent) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("privmsgpanel"));
@@ -115,7 +109,7 @@ QWidget* makeFriendsPanel(Program& program, QWidget* parent) {
         if (auto c = selectedClient()) program.commands().RemoveFriend(*c);
     });
     QObject::connect(removeAll, &QAction::triggered, view, [&program] { program.commands().RemoveAllFriends(); });
-    popupOn(view, menu);
+    view->setPopupMenu(menu);
     return panel;
 }
 
@@ -152,7 +146,7 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
             program.shell.setStatusText(line);
         }
     });
-    popupOn(view, menu);
+    view->setPopupMenu(menu);
     return panel;
 }
 

@@ -175,9 +175,7 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
         const QList<int> rows = results.selectedRows();
         if (!rows.isEmpty()) downloadRow(rows.first());
     });
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, view,
-                     [view, menu](const QPoint& pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+    view->setPopupMenu(menu);
     return area;
 }
 

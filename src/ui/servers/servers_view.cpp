@@ -54,9 +54,7 @@ QWidget* createServersView(Program& program, QWidget* parent) {
         disconnectItem->setEnabled(any);
         removeItem->setEnabled(any);
     });
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view, &QWidget::customContextMenuRequested, view,
-                     [view, menu](const QPoint& pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+    view->setPopupMenu(menu);
     return panel;
 }
 

@@ -34,6 +34,23 @@ QWidget* newPage(const QString& name, QWidget* parent) {
     return page;
 }
 
+QVBoxLayout* pageLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 0, 0, 0);
+    return layout;
+}
+
+// A group of check boxes, each bound to its setting: (name, caption) pairs.
+QGroupBox* addCheckGroup(Settings& settings, QVBoxLayout* layout, const QString& caption,
+                         const QList<std::pair<const char*, const char*>>& boxes) {
+    auto* box = new QGroupBox(caption, layout->parentWidget());
+    auto* l = new QVBoxLayout(box);
+    for (const auto& [name, text] : boxes)
+        l->addWidget(settingCheckBox(settings, QString::fromLatin1(name), QString::fromUtf8(text), box));
+    layout->addWidget(box);
+    return box;
+}
+
 // Long captions wrap instead of widening the fixed-size dialog.
 QLabel* note(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -134,8 +151,7 @@ void SettingsDialog::showEntry(int index) {
 QWidget* SettingsDialog::makeGeneralPage() {
     Settings& s = m_program.settings;
     QWidget* page = newPage(QStringLiteral("set_gen"), m_stack);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 0, 0, 0);
+    auto* layout = pageLayout(page);
 
     auto* connectBox = group(QStringLiteral("Settings to connect to core (required)"), page);
     auto* form = new QFormLayout(connectBox);
@@ -147,14 +163,12 @@ QWidget* SettingsDialog::makeGeneralPage() {
     form->addRow(settingCheckBox(s, QStringLiteral("usepw"), QStringLiteral("Use Password (recommend)"), connectBox));
     layout->addWidget(connectBox);
 
-    auto* other = group(QStringLiteral("Basic other settings"), page);
-    auto* otherLayout = new QVBoxLayout(other);
-    otherLayout->addWidget(settingCheckBox(s, QStringLiteral("recon"), QStringLiteral("Reconnect when disconnect from core"), other));
-    otherLayout->addWidget(settingCheckBox(s, QStringLiteral("autotray"), QStringLiteral("Go automaticly in tray on startup"), other));
-    otherLayout->addWidget(settingCheckBox(s, QStringLiteral("closetotray"), QStringLiteral("Goto tray on close"), other));
-    otherLayout->addWidget(settingCheckBox(s, QStringLiteral("privmsginfriends"), QStringLiteral("Display new chat messages in friends tab"), other));
-    otherLayout->addWidget(settingCheckBox(s, QStringLiteral("usemsgtimestamp"), QStringLiteral("Print timstamp when receiving chat message"), other));
-    layout->addWidget(other);
+    addCheckGroup(s, layout, QStringLiteral("Basic other settings"),
+                  {{"recon", "Reconnect when disconnect from core"},
+                   {"autotray", "Go automaticly in tray on startup"},
+                   {"closetotray", "Goto tray on close"},
+                   {"privmsginfriends", "Display new chat messages in friends tab"},
+                   {"usemsgtimestamp", "Print timstamp when receiving chat message"}});
 
     auto* assoc = group(QStringLiteral("File Associations"), page);
     auto* assocLayout = new QVBoxLayout(assoc);
@@ -176,26 +190,19 @@ QWidget* SettingsDialog::makeGeneralPage() {
 QWidget* SettingsDialog::makeListPage() {
     Settings& s = m_program.settings;
     QWidget* page = newPage(QStringLiteral("set_list"), m_stack);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 0, 0, 0);
-    auto addGroup = [&](const QString& caption, const QList<std::pair<const char*, const char*>>& boxes) {
-        auto* box = group(caption, page);
-        auto* l = new QVBoxLayout(box);
-        for (const auto& [name, text] : boxes) {
-            QCheckBox* check = settingCheckBox(s, QString::fromLatin1(name), QString::fromUtf8(text), box);
-            l->addWidget(check);
-        }
-        layout->addWidget(box);
-    };
-    addGroup(QStringLiteral("Global"), {{"sizeinbyte", "Show file size in all lists in byte"},
-                                        {"displaygrids", "Show gridlines in lists"},
-                                        {"shownetico", "Display icons instead of Networknames in lists"}});
-    addGroup(QStringLiteral("Userlist"), {{"onlygoodusersinlist", "Don't display users with \"Not Connected\" state"},
-                                          {"userelav", "Use relative availability of files"}});
-    addGroup(QStringLiteral("Serverlist"), {{"displayflags", "Display Country flags of the servers"}});
-    addGroup(QStringLiteral("Downloadlist"), {{"colorlists", "Draw colors for different states in the download list"},
-                                              {"usechunkbars", "Display relative availability in bars (Chunk graph)"},
-                                              {"usefadeeffect", "Draw Chunk graph with fade effect"}});
+    auto* layout = pageLayout(page);
+    addCheckGroup(s, layout, QStringLiteral("Global"),
+                  {{"sizeinbyte", "Show file size in all lists in byte"},
+                   {"displaygrids", "Show gridlines in lists"},
+                   {"shownetico", "Display icons instead of Networknames in lists"}});
+    addCheckGroup(s, layout, QStringLiteral("Userlist"),
+                  {{"onlygoodusersinlist", "Don't display users with \"Not Connected\" state"},
+                   {"userelav", "Use relative availability of files"}});
+    addCheckGroup(s, layout, QStringLiteral("Serverlist"), {{"displayflags", "Display Country flags of the servers"}});
+    addCheckGroup(s, layout, QStringLiteral("Downloadlist"),
+                  {{"colorlists", "Draw colors for different states in the download list"},
+                   {"usechunkbars", "Display relative availability in bars (Chunk graph)"},
+                   {"usefadeeffect", "Draw Chunk graph with fade effect"}});
     layout->addStretch(1);
     return page;
 }
@@ -203,29 +210,23 @@ QWidget* SettingsDialog::makeListPage() {
 QWidget* SettingsDialog::makeAdvancedPage() {
     Settings& s = m_program.settings;
     QWidget* page = newPage(QStringLiteral("set_adv"), m_stack);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 0, 0, 0);
-
-    auto* refresh = group(QStringLiteral("Autoupdate"), page);
-    auto* rl = new QFormLayout(refresh);
-    rl->addRow(settingCheckBox(s, QStringLiteral("doautoupdate"), QStringLiteral("Enable autoupdate"), refresh));
-    QSpinBox* interval = settingSpinBox(s, QStringLiteral("updateinterval"), 0, 999999, refresh);
-    interval->setSuffix(QStringLiteral(" s"));
-    rl->addRow(QStringLiteral("Autoupdate interval:"), interval);
-    layout->addWidget(refresh);
-
-    auto* reconnect = group(QStringLiteral("Autoreconnect"), page);
-    auto* cl = new QFormLayout(reconnect);
-    cl->addRow(settingCheckBox(s, QStringLiteral("doautoreconnectall"), QStringLiteral("Enable autoreconnect all"), reconnect));
-    QSpinBox* minutes = settingSpinBox(s, QStringLiteral("reconnectallinterval"), 0, 999999, reconnect);
-    minutes->setSuffix(QStringLiteral(" min"));
-    cl->addRow(QStringLiteral("Auto reconnect all interval:"), minutes);
-    layout->addWidget(reconnect);
-
-    auto* verify = group(QStringLiteral("Verify"), page);
-    auto* vl = new QVBoxLayout(verify);
-    vl->addWidget(settingCheckBox(s, QStringLiteral("autoverifyallchunks"), QStringLiteral("Enable auto verify all chunks"), verify));
-    layout->addWidget(verify);
+    auto* layout = pageLayout(page);
+    // A switch and its interval, in a group of their own.
+    auto timed = [&](const QString& caption, const char* flag, const QString& flagText, const char* interval,
+                     const QString& label, const QString& unit) {
+        auto* box = group(caption, page);
+        auto* form = new QFormLayout(box);
+        form->addRow(settingCheckBox(s, QString::fromLatin1(flag), flagText, box));
+        QSpinBox* spin = settingSpinBox(s, QString::fromLatin1(interval), 0, 999999, box);
+        spin->setSuffix(unit);
+        form->addRow(label, spin);
+        layout->addWidget(box);
+    };
+    timed(QStringLiteral("Autoupdate"), "doautoupdate", QStringLiteral("Enable autoupdate"), "updateinterval",
+          QStringLiteral("Autoupdate interval:"), QStringLiteral(" s"));
+    timed(QStringLiteral("Autoreconnect"), "doautoreconnectall", QStringLiteral("Enable autoreconnect all"),
+          "reconnectallinterval", QStringLiteral("Auto reconnect all interval:"), QStringLiteral(" min"));
+    addCheckGroup(s, layout, QStringLiteral("Verify"), {{"autoverifyallchunks", "Enable auto verify all chunks"}});
     layout->addStretch(1);
     return page;
 }
@@ -233,20 +234,11 @@ QWidget* SettingsDialog::makeAdvancedPage() {
 QWidget* SettingsDialog::makeExperimentalPage() {
     Settings& s = m_program.settings;
     QWidget* page = newPage(QStringLiteral("set_exp"), m_stack);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 0, 0, 0);
-
-    auto* servers = group(QStringLiteral("Servers"), page);
-    auto* sl = new QVBoxLayout(servers);
-    sl->addWidget(settingCheckBox(s, QStringLiteral("autoclearservers"), QStringLiteral("Enable autoremove server"), servers));
-    layout->addWidget(servers);
-
-    auto* receive = group(QStringLiteral("Receiving"), page);
-    auto* rl = new QVBoxLayout(receive);
-    rl->addWidget(settingCheckBox(s, QStringLiteral("lowercpuondlqueue"),
-                                  QStringLiteral("Using lower CPU when using big Downloadqueues"), receive));
-    rl->addWidget(note(QStringLiteral("That means a slower receiving of data from core"), receive));
-    layout->addWidget(receive);
+    auto* layout = pageLayout(page);
+    addCheckGroup(s, layout, QStringLiteral("Servers"), {{"autoclearservers", "Enable autoremove server"}});
+    QGroupBox* receive = addCheckGroup(s, layout, QStringLiteral("Receiving"),
+                                       {{"lowercpuondlqueue", "Using lower CPU when using big Downloadqueues"}});
+    receive->layout()->addWidget(note(QStringLiteral("That means a slower receiving of data from core"), receive));
     layout->addStretch(1);
     return page;
 }
