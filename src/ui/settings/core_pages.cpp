@@ -4,6 +4,7 @@
 #include "foundation/report_list/report_list.h"
 #include "program/program.h"
 #include "ui/report_list_view.h"
+#include "ui/settings/setting_controls.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,53 +22,8 @@
 
 namespace torvane {
 
-namespace {
-
-// Each control shows its setting and writes it back; a change from elsewhere (the core's
-// options, the disconnect) shows at once. Enabled state follows the setting's too.
-void followEnabled(Settings& settings, QWidget* w, const QString& name) {
-    w->setEnabled(settings.isEnabled(name));
-    QObject::connect(&settings, &Settings::enabledChanged, w, [&settings, w, name](const QString& n) {
-        if (n == name) w->setEnabled(settings.isEnabled(name));
-    });
-}
-
-QCheckBox* boundCheckBox(Settings& settings, const QString& name, const QString& caption, QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setChecked(settings.flag(name));
-    QObject::connect(box, &QCheckBox::toggled, box, [&settings, name](bool on) { settings.set(name, on); });
-    QObject::connect(&settings, &Settings::changed, box, [&settings, box, name](const QString& n) {
-        if (n == name) box->setChecked(settings.flag(name));
-    });
-    followEnabled(settings, box, name);
-    return box;
-}
-
-QLineEdit* boundLineEdit(Settings& settings, const QString& name, QWidget* parent) {
-    auto* edit = new QLineEdit(settings.text(name), parent);
-    edit->setObjectName(name);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [&settings, name](const QString& t) { settings.set(name, t); });
-    QObject::connect(&settings, &Settings::changed, edit, [&settings, edit, name](const QString& n) {
-        if (n == name && edit->text() != settings.text(name)) edit->setText(settings.text(name));
-    });
-    return edit;
-}
-
-QSpinBox* boundNumberBox(Settings& settings, const QString& name, QWidget* parent) {
-    auto* spin = new QSpinBox(parent);
-    spin->setObjectName(name);
-    // The core decides what makes sense; the box takes any integer.
-    spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    spin->setValue(settings.integer(name));
-    QObject::connect(spin, &QSpinBox::valueChanged, spin, [&settings, name](int v) { settings.set(name, v); });
-    QObject::connect(&settings, &Settings::changed, spin, [&settings, spin, name](const QString& n) {
-        if (n == name) spin->setValue(settings.integer(name));
-    });
-    return spin;
-}
-
-}  // namespace
+// The core decides what makes sense for its limits; the boxes take any integer.
+constexpr std::pair<int, int> AnyNumber{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 
 QWidget* createBasicCorePage(Program& program, QWidget* parent) {
     Settings& settings = program.settings;
@@ -77,8 +33,8 @@ QWidget* createBasicCorePage(Program& program, QWidget* parent) {
 
     auto* core = new QGroupBox(QStringLiteral("Core Settings - only avialable when connected with core"), page);
     auto* coreForm = new QFormLayout(core);
-    coreForm->addRow(QStringLiteral("Clientname:"), boundLineEdit(settings, QStringLiteral("curclientname"), core));
-    QLineEdit* ip = boundLineEdit(settings, QStringLiteral("curip"), core);
+    coreForm->addRow(QStringLiteral("Clientname:"), settingLineEdit(settings, QStringLiteral("curclientname"), core));
+    QLineEdit* ip = settingLineEdit(settings, QStringLiteral("curip"), core);
     ip->setReadOnly(true);
     QPalette face = ip->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
@@ -88,14 +44,14 @@ QWidget* createBasicCorePage(Program& program, QWidget* parent) {
 
     auto* connection = new QGroupBox(QStringLiteral("Connection settings"), page);
     auto* connectionForm = new QFormLayout(connection);
-    connectionForm->addRow(QStringLiteral("Max Connections:"), boundNumberBox(settings, QStringLiteral("maxcon"), connection));
+    connectionForm->addRow(QStringLiteral("Max Connections:"), settingSpinBox(settings, QStringLiteral("maxcon"), AnyNumber.first, AnyNumber.second, connection));
     auto* uploadRow = new QHBoxLayout;
-    uploadRow->addWidget(boundNumberBox(settings, QStringLiteral("maxupload"), connection));
+    uploadRow->addWidget(settingSpinBox(settings, QStringLiteral("maxupload"), AnyNumber.first, AnyNumber.second, connection));
     uploadRow->addWidget(new QLabel(QStringLiteral("0 = Line limit"), connection));
     connectionForm->addRow(QStringLiteral("Max Uploadrate (kbs):"), uploadRow);
     layout->addWidget(connection);
 
-    layout->addWidget(boundCheckBox(settings, QStringLiteral("autocommit"),
+    layout->addWidget(settingCheckBox(settings, QStringLiteral("autocommit"),
                                     QStringLiteral("Automatically move downloads to incoming folder."), page));
 
     auto* networks = new QGroupBox(QStringLiteral("Supported Networks:"), page);
@@ -107,7 +63,7 @@ QWidget* createBasicCorePage(Program& program, QWidget* parent) {
     };
     int i = 0;
     for (const auto& [name, caption] : boxes) {
-        grid->addWidget(boundCheckBox(settings, QLatin1String(name), QLatin1String(caption), networks), i % 5, i / 5);
+        grid->addWidget(settingCheckBox(settings, QLatin1String(name), QLatin1String(caption), networks), i % 5, i / 5);
         ++i;
     }
     layout->addWidget(networks);

@@ -12,7 +12,8 @@ namespace torvane {
 namespace {
 
 // Calls `show` now and whenever the setting changes; the control's own signal is
-// blocked meanwhile so that showing a value never writes it back.
+// blocked meanwhile so that showing a value never writes it back. The control is usable
+// while its setting is enabled (the core's network boxes, for one, come and go).
 template <typename Control, typename Show>
 void follow(Settings& settings, const QString& name, Control* control, Show show) {
     auto apply = [&settings, name, control, show] {
@@ -22,6 +23,10 @@ void follow(Settings& settings, const QString& name, Control* control, Show show
     apply();
     QObject::connect(&settings, &Settings::changed, control, [apply, name](const QString& changed) {
         if (changed == name) apply();
+    });
+    control->setEnabled(settings.isEnabled(name));
+    QObject::connect(&settings, &Settings::enabledChanged, control, [&settings, control, name](const QString& n) {
+        if (n == name) control->setEnabled(settings.isEnabled(name));
     });
 }
 
