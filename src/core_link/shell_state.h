@@ -85,7 +85,7 @@ signals:
 
 private:
     QString m_status;
-    View m_view = View::Downloads;
+    View m_view = View::Servers;  // the program starts on the Servers view
     bool m_viewsEnabled = false;
     bool m_sendSettings = false;
     std::array<QString, SbarPanels> m_sbar{QStringLiteral("Not Connected"), QStringLiteral("Servers: (0/0)"),
