@@ -108,17 +108,17 @@ bool validIpv4(const QString& text) {
     return true;
 }
 
-bool addTag(WireWriter& out, const QString& spec) {
+bool addTag(WireWriter& out, const QString& tagText) {
     // <type>:"name":<value>
-    const qsizetype colon = spec.indexOf(':');
+    const qsizetype colon = tagText.indexOf(':');
     if (colon <= 0) return false;
     bool ok = false;
-    const uint type = spec.left(colon).toUInt(&ok);
+    const uint type = tagText.left(colon).toUInt(&ok);
     if (!ok || type > 6) return false;
     qsizetype pos = colon + 1;
-    const auto name = quoted(spec, pos);
-    if (!name || pos >= spec.size() || spec[pos] != ':') return false;
-    const QString value = spec.mid(pos + 1);
+    const auto name = quoted(tagText, pos);
+    if (!name || pos >= tagText.size() || tagText[pos] != ':') return false;
+    const QString value = tagText.mid(pos + 1);
     Tag tag;
     tag.name = *name;
     tag.type = quint8(type);
