@@ -1,4 +1,5 @@
 #include "core_link/core_options.h"
+#include "support/program_on_core.h"
 #include "fakecore/fake_core.h"
 #include "foundation/report_list/report_list.h"
 #include "program/program.h"
@@ -245,15 +246,10 @@ TEST_F(OptionsTest, DisconnectEmptiesTheListAndResetsTheBasicCorePage) {
 }
 
 TEST(CoreOptionsOverTheWire, SendSettingsReachesTheCoreInOrder) {
-    fakecore::FakeCore core;
-    ASSERT_TRUE(core.listen());
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program(prompter, desktop, clock, dir.path());
-    program.settings.set("host", "127.0.0.1");
-    program.settings.set("port", QString::number(core.port()));
+    test::ProgramOnCore wired;
+    ASSERT_TRUE(wired.build());
+    fakecore::FakeCore& core = wired.core;
+    Program& program = *wired.program;
     EXPECT_FALSE(program.shell.sendSettingsEnabled());
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));

@@ -5,6 +5,7 @@
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
 #include "program/program.h"
+#include "support/program_on_core.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
@@ -14,20 +15,10 @@
 
 namespace torvane::test {
 
-class LinkedProgram {
+class LinkedProgram : public ProgramOnCore {
 public:
-    fakecore::FakeCore core;
-    ScriptedPrompter prompter;
-    RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    std::unique_ptr<Program> program;
-
     bool start() {
-        if (!core.listen()) return false;
-        program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
+        if (!build()) return false;
         program->connection().connectToCore();
         // Version and password have arrived: the session is up.
         return waitUntil([&] { return core.received().size() >= 2; });

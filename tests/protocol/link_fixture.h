@@ -4,6 +4,7 @@
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
 #include "program/program.h"
+#include "support/program_on_core.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
@@ -14,20 +15,10 @@
 
 namespace torvane::test {
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public ::testing::Test, protected ProgramOnCore {
 protected:
-    fakecore::FakeCore core;
-    ScriptedPrompter prompter;
-    RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    std::unique_ptr<Program> program;
-
     void SetUp() override {
-        ASSERT_TRUE(core.listen());
-        program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
+        ASSERT_TRUE(build());
         program->settings.set("pass", "secret");
         program->console.clear();  // the console's greeting lines are not what these tests watch
     }

@@ -5,6 +5,7 @@
 #include "program/program.h"
 #include "protocol/commands.h"
 #include "supervisor/statistics.h"
+#include "support/program_on_core.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "uploads/uploads.h"
@@ -139,16 +140,11 @@ TEST_F(UploadsTest, HeaderClicksSortSizesByMagnitudeAndNamesAsText) {
 
 // Through a simulated core: the refresh request, its answers, and the end of the connection.
 TEST(UploadsWithCore, RefreshListAnswersUpdateRowsAndDisconnectEmptiesEverything) {
-    fakecore::FakeCore core;
-    ASSERT_TRUE(core.listen());
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program(prompter, desktop, clock, dir.path());
+    test::ProgramOnCore wired;
+    ASSERT_TRUE(wired.build());
+    fakecore::FakeCore& core = wired.core;
+    Program& program = *wired.program;
     program.statistics->timer().stop();
-    program.settings.set("host", "127.0.0.1");
-    program.settings.set("port", QString::number(core.port()));
     program.settings.set("recon", false);
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
