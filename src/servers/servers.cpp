@@ -7,6 +7,7 @@
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "servers/country_flags.h"
 #include "servers/networks.h"
 #include "settings/settings.h"
 
@@ -21,7 +22,7 @@ constexpr qint64 SliceMs = 8;
 }  // namespace
 
 Servers::Servers(ReportList& list, Settings& settings, Console& console, Dispatcher& dispatcher, LinkHooks& hooks,
-                 Commands& commands, const Networks& networks, const QString& programDir, QueueLookup queueLookup,
+                 Commands& commands, const Networks& networks, const QString& programDir, WhoisConfig whois,
                  QObject* parent)
     : QObject(parent),
       m_list(list),
@@ -30,20 +31,46 @@ Servers::Servers(ReportList& list, Settings& settings, Console& console, Dispatc
       m_commands(commands),
       m_networks(networks),
       m_programDir(programDir.endsWith('/') ? programDir : programDir + '/'),
-      m_queueLookup(std::move(queueLookup)),
+      m_whois(std::move(whois)),
       m_file([&console](const QString& line) { console.addLine(line); }) {
     m_list.setRowSource(this);
     dispatcher.add(opcode::ServerInfo, [this](QByteArrayView b) { onServerInfo(b); });
     dispatcher.add(opcode::ServerState, [this](QByteArrayView b) { onServerState(b); });
+    hooks.onConnected(ConnectStep::LookupThread, [this] { startLookups(); });
     hooks.onConnected(ConnectStep::ServerScratch, [this] { opened(); });
+    hooks.onDisconnected(DisconnectStep::LookupThread, [this] { stopLookups(); });
     hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
     hooks.onDisconnected(DisconnectStep::ListRows, [this] { m_list.clear(); });
     hooks.onDisconnected(DisconnectStep::ServerScratchDelete, [this] { closed(); });
 }
 
-Servers::~Servers() { m_list.setRowSource(nullptr); }
+Servers::~Servers() {
+    stopLookups();
+    m_list.setRowSource(nullptr);
+}
+
+void Servers::startLookups() {
+    stopLookups();
+    m_lookup = std::make_unique<Tthreadgetcountry>(m_whois);
+    // A registry that fails leaves the server at "REQUEST"; the thread goes on.
+    connect(m_lookup.get(), &Tthreadgetcountry::countryFound, this,
+            [this](qint32 num, const QString& country) { ApplyServerCountry(num, country.toLatin1()); });
+}
+
+void Servers::stopLookups() {
+    if (!m_lookup) return;
+    m_lookup->Stop();
+    m_lookup.reset();
+}
+
+void Servers::reportMissingFlag(const QString& country, const QString& addressCell) {
+    if (m_missingFlags.contains(country)) return;
+    m_missingFlags.insert(country);
+    for (const QString& line : FlagNotFoundLines(country, addressCell)) m_console.addLine(line);
+}
 
 void Servers::opened() {
+    m_missingFlags.clear();
     m_table.clear();
     m_connected = 0;
     m_cacheValid = false;
@@ -121,7 +148,7 @@ void Servers::UpdateServer(const server_info& in, bool full) {
     }
     if (!in.country.isEmpty()) work.country = CutToRoom(in.country, 20);
     if (m_settings.flag(QStringLiteral("displayflags")) && work.country.isEmpty() && work.isActive()) {
-        if (m_queueLookup) m_queueLookup(work.num, work.address);
+        if (m_lookup) m_lookup->QueueLookup(work.num, work.address);
         work.country = "REQUEST";
     }
     m_file.write(position, ServerImage(work));

@@ -8,9 +8,11 @@
 #include "servers/server_info.h"
 #include "servers/server_scratch_file.h"
 #include "servers/server_table.h"
+#include "servers/threadgetcountry.h"
 
 #include <QObject>
-#include <functional>
+#include <QSet>
+#include <memory>
 
 namespace torvane {
 
@@ -28,11 +30,9 @@ enum SvColumn { SvId = 0, SvCountry, SvNetwork, SvAddress, SvState, SvUsers, SvF
 class Servers : public QObject, private ReportRowSource {
     Q_OBJECT
 public:
-    // Asks for the country of a server; the answer comes back through ApplyServerCountry.
-    using QueueLookup = std::function<void(qint32 num, const QByteArray& address)>;
-
+    // `whois` says where the country look-ups of a connection go.
     Servers(ReportList& list, Settings& settings, Console& console, Dispatcher& dispatcher, LinkHooks& hooks,
-            Commands& commands, const Networks& networks, const QString& programDir, QueueLookup queueLookup,
+            Commands& commands, const Networks& networks, const QString& programDir, WhoisConfig whois,
             QObject* parent = nullptr);
     ~Servers() override;
 
@@ -43,6 +43,11 @@ public:
     // The stored record of a server; none when it has no entry.
     std::optional<server_info> record(qint32 num) const;
     int connectedCount() const { return m_connected; }  // servers in state "4"
+    bool lookupRunning() const { return bool(m_lookup); }
+
+    // The flag cell of a country the picture has no flag for shows the text; the console
+    // says so once per text and connection (the row's address with it), not on every paint.
+    void reportMissingFlag(const QString& country, const QString& addressCell);
 
     void onServerInfo(QByteArrayView body);
     void onServerState(QByteArrayView body);
@@ -76,6 +81,8 @@ private:
     void flushNewRows();
     void opened();
     void closed();
+    void startLookups();
+    void stopLookups();
 
     ReportList& m_list;
     Settings& m_settings;
@@ -83,7 +90,9 @@ private:
     Commands& m_commands;
     const Networks& m_networks;
     QString m_programDir;
-    QueueLookup m_queueLookup;
+    WhoisConfig m_whois;
+    std::unique_ptr<Tthreadgetcountry> m_lookup;  // while connected
+    QSet<QString> m_missingFlags;
     ServerTable m_table;
     ServerScratchFile m_file;
     int m_connected = 0;

@@ -5,6 +5,7 @@
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 #include "servers/servers.h"
+#include "servers/fake_whois.h"
 #include "support/program_on_core.h"
 #include "support/recorded_login.h"
 #include "support/test_support.h"
@@ -32,9 +33,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(build());
         Program& p = *program;
+        WhoisConfig whois;
+        whois.ripeNcc = whois.apnic = whois.arin = whois.arinSecondSpelling = registry.endpoint();
         servers = std::make_unique<Servers>(p.lists.get("serverlist"), p.settings, p.console, p.dispatcher, p.hooks,
-                                            p.commands(), *p.networks, p.programDir(),
-                                            [this](qint32 num, const QByteArray& address) { lookups << qMakePair(num, address); });
+                                            p.commands(), *p.networks, p.programDir(), whois);
         program->settings.set("displayflags", false);
         program->connection().connectToCore();
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
@@ -58,8 +60,9 @@ protected:
         return out;
     }
 
+    QStringList lookups;  // queries the registry saw
+    test::FakeWhois registry{"whois", lookups};
     std::unique_ptr<Servers> servers;
-    QList<QPair<qint32, QByteArray>> lookups;
     int marks = 0;
 };
 
@@ -133,18 +136,33 @@ TEST_F(ServersTest, ShowAllCountsAndListsEveryServer) {
     EXPECT_FALSE(servers->showAll());
 }
 
-TEST_F(ServersTest, CountriesAreLookedUpOnceAndApplied) {
+TEST_F(ServersTest, CountriesComeFromTheRegistryOncePerServer) {
+    registry.answer("81.2.3.4", "inetnum: 81.2.3.0\ncountry:  DE\n");
+    registry.silentTo("82.1.1.1");  // never answers: that server stays at "REQUEST"
     program->settings.set("displayflags", true);
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));  // repeated: no second look-up
     core.send(opcode::ServerInfo, serverInfo(2, 0));               // inactive: none
+    core.send(opcode::ServerInfo, serverInfo(3, 4, "82.1.1.1"));
     settle();
-    ASSERT_EQ(lookups.size(), 1);
-    EXPECT_EQ(lookups[0], qMakePair(qint32(1), QByteArray("81.2.3.4")));
-    EXPECT_EQ(list().text(0, SvCountry), "REQUEST");
-    servers->ApplyServerCountry(1, "DE");
-    EXPECT_EQ(list().text(0, SvCountry), "DE");
+    EXPECT_EQ(list().text(1, SvCountry), "REQUEST");
+    ASSERT_TRUE(waitUntil([&] { return list().text(0, SvCountry) == "DE"; }));
+    EXPECT_EQ(lookups.first(), "whois 81.2.3.4");
+    EXPECT_EQ(lookups.count("whois 81.2.3.4"), 1);
     EXPECT_EQ(servers->record(1)->users, 101);  // the rest of the record kept
+    EXPECT_EQ(list().text(1, SvCountry), "REQUEST");
+
+    // Disconnecting stops the thread even while a query hangs.
+    program->connection().disconnectFromCore();
+    EXPECT_FALSE(servers->lookupRunning());
+}
+
+TEST_F(ServersTest, CountryResultsApplyInPlace) {
+    core.send(opcode::ServerInfo, serverInfo(1, 4));
+    settle();
+    servers->ApplyServerCountry(1, "de");
+    EXPECT_EQ(list().text(0, SvCountry), "de");
+    EXPECT_EQ(servers->record(1)->users, 101);
 
     // A result for a server that has gone makes a record without a state and no row.
     servers->ApplyServerCountry(77, "FR");
