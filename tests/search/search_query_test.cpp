@@ -112,6 +112,9 @@ TEST(StartSearch, NumbersCountUpPerConnectionAndAreNeverReused) {
     Searches searches(commands);
     searches.connected();
     for (int i = 0; i < 3; ++i) searches.start(keywordsOnly("a"));
+    // The first search is the only one: it is selected, with an empty list under "Results".
+    EXPECT_EQ(searches.selected(), 1);
+    EXPECT_EQ(searches.header(), QStringLiteral("Results"));
     while (searches.closeSelected()) {}
     const SearchStart fourth = searches.start(keywordsOnly("b c"));
     EXPECT_EQ(fourth.search, 4);
