@@ -5,19 +5,17 @@
 #include "downloads/file_info.h"
 #include "plugins/modules/probe.h"
 #include "plugins/plugins.h"
+#include "plugins/temp_program_folder.h"
 #include "uploads/shared_table.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLibrary>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <thread>
 
 using namespace torvane;
+using torvane::test::TempProgramFolder;
 
 namespace {
 
@@ -47,7 +45,7 @@ private:
 
 class PluginFolder : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    TempProgramFolder folder;
     QStringList lines;
     // The lists as the program would offer them; null while "not connected".
     std::unique_ptr<FileTable> files;
@@ -55,19 +53,14 @@ protected:
     std::unique_ptr<SharedTable> shared;
     std::optional<std::vector<PluginResult>> results;
 
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plugins")));
-        ::chmod(QFile::encodeName(pluginsFolder()).constData(), 0700);
-    }
+    void SetUp() override { ASSERT_TRUE(folder.valid()); }
 
-    QString programFolder() const { return dir.path() + u'/'; }
-    QString pluginsFolder() const { return dir.path() + QStringLiteral("/plugins"); }
-    QString inFolder(const QString& name) const { return pluginsFolder() + u'/' + name; }
+    QString programFolder() const { return folder.programFolder(); }
+    QString pluginsFolder() const { return folder.pluginsFolder(); }
+    QString inFolder(const QString& name) const { return folder.inPlugins(name); }
 
     void put(const QString& from, const QString& as, mode_t mode = 0600) {
-        ASSERT_TRUE(QFile::copy(from, inFolder(as))) << as.toStdString();
-        ASSERT_EQ(::chmod(QFile::encodeName(inFolder(as)).constData(), mode), 0);
+        ASSERT_TRUE(folder.put(from, as, mode)) << as.toStdString();
     }
 
     std::unique_ptr<Plugins> makePlugins() {
@@ -153,9 +146,7 @@ TEST_F(PluginFolder, SingleFiles) {
     };
     for (const SingleFileCase& c : cases) {
         SCOPED_TRACE(c.as);
-        QDir(pluginsFolder()).removeRecursively();
-        QDir(dir.path()).mkdir(QStringLiteral("plugins"));
-        ::chmod(QFile::encodeName(pluginsFolder()).constData(), 0700);
+        folder.emptyPlugins();
         lines.clear();
         put(module(c.module), QString::fromUtf8(c.as), c.mode);
         auto plugins = makePlugins();
@@ -169,7 +160,7 @@ TEST_F(PluginFolder, SingleFiles) {
 }
 
 TEST_F(PluginFolder, NoFolderLoadsNothingQuietly) {
-    QDir(pluginsFolder()).removeRecursively();
+    ASSERT_TRUE(QDir(pluginsFolder()).removeRecursively());
     auto plugins = makePlugins();
     plugins->LoadPlugins();
     EXPECT_TRUE(lines.isEmpty());
@@ -178,7 +169,7 @@ TEST_F(PluginFolder, NoFolderLoadsNothingQuietly) {
 
 TEST_F(PluginFolder, AFolderOthersMayWriteToIsNotUsed) {
     put(module("probe_alpha"), QStringLiteral("alpha.so"));
-    ::chmod(QFile::encodeName(pluginsFolder()).constData(), 0770);
+    ASSERT_TRUE(folder.setPluginsMode(0770));
     auto plugins = makePlugins();
     plugins->LoadPlugins();
     EXPECT_EQ(lines, QStringList({QStringLiteral("PluginError: Plugins in \"%1/\" not loaded: writable by group or others.")

@@ -2,13 +2,10 @@
 // its menu item writes the download list to downloads.csv there.
 #include "downloads/file_info.h"
 #include "plugins/plugins.h"
+#include "plugins/temp_program_folder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 using namespace torvane;
 
@@ -34,18 +31,14 @@ std::unique_ptr<file_info> download(qint32 num, qint32 network, QList<QByteArray
 
 class SampleCsv : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    test::TempProgramFolder folder;
     QStringList lines;
     std::unique_ptr<FileTable> files;
     std::unique_ptr<Plugins> plugins;
 
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plugins")));
-        const QString plugin = dir.path() + QStringLiteral("/plugins/sample_csv.so");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TORVANE_SAMPLE_PLUGIN), plugin));
-        ::chmod(QFile::encodeName(dir.path() + QStringLiteral("/plugins")).constData(), 0700);
-        ::chmod(QFile::encodeName(plugin).constData(), 0700);
+        ASSERT_TRUE(folder.valid());
+        ASSERT_TRUE(folder.put(QStringLiteral(TORVANE_SAMPLE_PLUGIN), QStringLiteral("sample_csv.so"), 0700));
         PluginLists lists;
         lists.files = [this] { return files.get(); };
         plugins = std::make_unique<Plugins>(programFolder(), lists, [this](const QString& l) { lines.append(l); });
@@ -55,7 +48,7 @@ protected:
         lines.clear();
     }
 
-    QString programFolder() const { return dir.path() + u'/'; }
+    QString programFolder() const { return folder.programFolder(); }
     QString csvPath() const { return programFolder() + QStringLiteral("downloads.csv"); }
 };
 
