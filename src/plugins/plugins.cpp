@@ -74,52 +74,57 @@ void Plugins::LoadPlugins() {
 void Plugins::loadFile(const QString& fileName, PluginFile file) {
     auto entry = std::make_unique<PluginEntry>(std::move(file));
     entry->fileName = fileName;
-    QLibrary& library = entry->library;
-    library.setFileName(entry->file.loadPath());
-    if (library.load()) {
-        entry->getVersion = reinterpret_cast<torvane_plugin_get_version_fn>(library.resolve("PluginGetVersion"));
-        entry->start = reinterpret_cast<torvane_plugin_start_fn>(library.resolve("PluginStart"));
-        entry->stop = reinterpret_cast<torvane_plugin_stop_fn>(library.resolve("PluginStop"));
-        entry->settings = reinterpret_cast<torvane_plugin_settings_fn>(library.resolve("PluginSettings"));
-        entry->setList = reinterpret_cast<torvane_plugin_set_list_fn>(library.resolve("PluginSetList"));
-    }
-    // Without PluginStart there is nothing to call, so such a library is no plug-in either.
-    if (!library.isLoaded() || !entry->getVersion || !entry->start) {
-        m_consoleLine(QStringLiteral("PluginError: Can't load \"%1\" illegal Plugin Version or not a TRVN Plugin.")
-                          .arg(fileName));
-        if (library.isLoaded()) library.unload();
+    if (!startEntry(*entry)) {
+        if (entry->library.isLoaded()) entry->library.unload();
+        // The descriptor stays open: the dynamic loader knows libraries by the name they
+        // were loaded under, so a library that could not really be unloaded would otherwise
+        // be handed out again for the next file opened under the same descriptor number.
+        m_spentFiles.push_back(std::move(entry->file));
         return;
     }
-    const QString failed = QStringLiteral("PluginError: \"%1\" failed while loading").arg(fileName);
-    qint32 version = 0;
-    if (!guarded(failed, [&] { version = entry->getVersion(TORVANE_PLUGIN_VERSION); })) {
-        library.unload();
-        return;
-    }
-    if (version != TORVANE_PLUGIN_VERSION) {
-        m_consoleLine(QStringLiteral("PluginError: Can't load \"%1\" Plugin Version don't match with TRVN!").arg(fileName));
-        library.unload();
-        return;
-    }
-    entry->identity = reinterpret_cast<torvane_plugin_handle>(++m_lastIdentity);
-    const char* name = nullptr;
-    const torvane_plugin_callback callback{&Plugins::hostCallback, this};
-    const torvane_plugin_console console{&Plugins::hostConsole, this};
-    if (!guarded(failed, [&] { name = entry->start(entry->identity, callback, m_programFolder.constData(), console); })) {
-        library.unload();
-        return;
-    }
-    if (!name) {
-        m_consoleLine(QStringLiteral("PluginError: \"%1\" declined to start.").arg(fileName));
-        library.unload();
-        return;
-    }
-    entry->name = QString::fromUtf8(name).left(NameRoom);
     entry->menuIndex = int(m_menuItems.size()) + 1;  // after the separator
     const int position = entry->menuIndex;
     m_menuItems.append({entry->name, [this, position] { click(position); }});
     m_consoleLine(QStringLiteral("Plugin loaded: %1 (%2)").arg(entry->name, fileName));
     m_entries.push_back(std::move(entry));
+}
+
+bool Plugins::startEntry(PluginEntry& entry) {
+    QLibrary& library = entry.library;
+    library.setFileName(entry.file.loadPath());
+    if (library.load()) {
+        entry.getVersion = reinterpret_cast<torvane_plugin_get_version_fn>(library.resolve("PluginGetVersion"));
+        entry.start = reinterpret_cast<torvane_plugin_start_fn>(library.resolve("PluginStart"));
+        entry.stop = reinterpret_cast<torvane_plugin_stop_fn>(library.resolve("PluginStop"));
+        entry.settings = reinterpret_cast<torvane_plugin_settings_fn>(library.resolve("PluginSettings"));
+        entry.setList = reinterpret_cast<torvane_plugin_set_list_fn>(library.resolve("PluginSetList"));
+    }
+    // Without PluginStart there is nothing to call, so such a library is no plug-in either.
+    if (!library.isLoaded() || !entry.getVersion || !entry.start) {
+        m_consoleLine(QStringLiteral("PluginError: Can't load \"%1\" illegal Plugin Version or not a TRVN Plugin.")
+                          .arg(entry.fileName));
+        return false;
+    }
+    const QString failed = QStringLiteral("PluginError: \"%1\" failed while loading").arg(entry.fileName);
+    qint32 version = 0;
+    if (!guarded(failed, [&] { version = entry.getVersion(TORVANE_PLUGIN_VERSION); })) return false;
+    if (version != TORVANE_PLUGIN_VERSION) {
+        m_consoleLine(
+            QStringLiteral("PluginError: Can't load \"%1\" Plugin Version don't match with TRVN!").arg(entry.fileName));
+        return false;
+    }
+    entry.identity = reinterpret_cast<torvane_plugin_handle>(++m_lastIdentity);
+    const char* name = nullptr;
+    const torvane_plugin_callback callback{&Plugins::hostCallback, this};
+    const torvane_plugin_console console{&Plugins::hostConsole, this};
+    if (!guarded(failed, [&] { name = entry.start(entry.identity, callback, m_programFolder.constData(), console); }))
+        return false;
+    if (!name) {
+        m_consoleLine(QStringLiteral("PluginError: \"%1\" declined to start.").arg(entry.fileName));
+        return false;
+    }
+    entry.name = QString::fromUtf8(name).left(NameRoom);
+    return true;
 }
 
 bool Plugins::guarded(const QString& failureLine, const std::function<void()>& call) {

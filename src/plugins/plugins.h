@@ -4,6 +4,7 @@
 // and stopped and unloaded at shut-down. Every call into a plug-in, and every call a
 // plug-in makes back, happens on the thread this object lives on (the main thread).
 
+#include "plugins/plugin_file.h"
 #include "plugins/record_images.h"
 
 #include <torvane/plugin.h>
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace torvane {
-
-class PluginFile;
 
 // Where the lists a plug-in may ask for come from. A getter that is unset or returns
 // nothing means the list does not exist (no connection to the core).
@@ -75,10 +74,13 @@ private:
     ConsoleLine m_consoleLine;
     std::vector<std::unique_ptr<PluginEntry>> m_entries;  // the PluginTable
     QList<PluginMenuItem> m_menuItems;
+    std::vector<PluginFile> m_spentFiles;  // of the refused libraries
     quintptr m_lastIdentity = 0;
     bool m_loaded = false;
 
     void loadFile(const QString& fileName, PluginFile file);
+    // Loads the entry's library and starts it; false (with its console line) when refused.
+    bool startEntry(PluginEntry& entry);
     // Calls `call`, reporting an exception that leaves the plug-in; false when one did.
     bool guarded(const QString& fileName, const std::function<void()>& call);
     std::optional<TableImage> listImage(const QByteArray& listName) const;
