@@ -11,7 +11,7 @@
  * Everything happens on the program's main thread: every entry point is called there, and
  * the host callbacks must be called there too. A call from another thread is ignored.
  *
- * This header is self-contained (C99/C11 or C++11 and later) and is all a plug-in needs.
+ * This header is self-contained (C11 or C++11 and later) and is all a plug-in needs.
  */
 #ifndef TORVANE_PLUGIN_H
 #define TORVANE_PLUGIN_H
