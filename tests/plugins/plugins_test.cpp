@@ -317,4 +317,26 @@ TEST_F(LoadedProbes, StoppingStopsEachOnceAndEmptiesTheMenu) {
     EXPECT_EQ(alpha->state().stop_calls, 1);
 }
 
+TEST_F(PluginFolder, AFailingPluginIsReportedAndTheOthersCarryOn) {
+    put(module("probe_alpha"), QStringLiteral("alpha.so"));
+    put(module("throws_later"), QStringLiteral("thrower.so"));
+    auto plugins = makePlugins();
+    plugins->LoadPlugins();
+    ASSERT_EQ(plugins->names(), QStringList({"Alpha", "Thrower"}));
+    Probe alpha(inFolder(QStringLiteral("alpha.so")));
+    lines.clear();
+
+    plugins->click(2);
+    EXPECT_EQ(lines, QStringList({"PluginError: \"thrower.so\" failed.",  // its PluginSetList
+                                  "PluginError: \"thrower.so\" failed: settings broke"}));
+    plugins->click(1);
+    EXPECT_EQ(alpha.state().settings_calls, 1);
+
+    lines.clear();
+    plugins->StopPlugins();
+    EXPECT_EQ(lines, QStringList({"PluginError: \"thrower.so\" failed while stopping: stop broke"}));
+    EXPECT_EQ(alpha.state().stop_calls, 1);
+    EXPECT_TRUE(plugins->names().isEmpty());
+}
+
 }  // namespace
