@@ -1,5 +1,7 @@
 #include "ui/shell/artwork.h"
 
+#include "supervisor/tray_icons.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -118,21 +120,10 @@ QIcon toolbarIcon(ToolbarPicture picture) {
 }
 
 QIcon trayIconPicture(int index) {
-    QPixmap pm = blank(16);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool connected = index > 0;
-    p.setPen(QPen(QColor(40, 40, 50), 1));
-    p.setBrush(connected ? QColor(60, 120, 200) : QColor(140, 140, 140));
-    p.drawEllipse(QRectF(1, 1, 14, 14));
-    if (connected) {
-        // A green bar that grows with the download band.
-        const qreal h = qBound(1, index, 14) * 10.0 / 14.0;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(90, 230, 90));
-        p.drawRect(QRectF(6, 13 - h, 4, h));
-    }
-    return QIcon(pm);
+    // Every size a tray may ask for, each drawn for itself so none is a blurred copy.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(DrawTrayIcon(index, size)));
+    return icon;
 }
 
 QPixmap aboutPicture(const QString& version, const QString& credits) {

@@ -10,7 +10,7 @@ namespace torvane {
 enum class ToolbarPicture { Servers, Search, Downloads, Uploads, Friends, Stats, Settings, About };
 
 QIcon toolbarIcon(ToolbarPicture picture);  // 32 x 32
-// 0: not connected; 1 to 14: connected, higher numbers for faster downloads.
+// The tray pictures 0 to 14 (see DrawTrayIcon), at the sizes trays use.
 QIcon trayIconPicture(int index);
 QPixmap aboutPicture(const QString& version, const QString& credits);  // 300 x 127
 
