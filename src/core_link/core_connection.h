@@ -52,6 +52,8 @@ public:
     void sendToCore(quint16 opcode, QByteArrayView payload) override;
 
     bool isConnecting() const;
+    // From the connected handling to the disconnected one: the tables of a connection exist.
+    bool sessionUp() const { return m_sessionUp; }
     bool shuttingDown() const { return m_shuttingDown; }
     // Reconnect ticks would do nothing from now on, so the timer stops too.
     void setShuttingDown() {

@@ -3,6 +3,7 @@
 #include "foundation/console.h"
 #include "foundation/prompter.h"
 #include "program/program.h"
+#include "supervisor/supervisor.h"
 #include "settings/config_file.h"
 #include "settings/password_scramble.h"
 
@@ -49,6 +50,7 @@ void Lifecycle::startUp() {
 
     m_startupTimer.start();
     m_program.connection().nextServerCleanupTime = 0;
+    m_program.supervisor().start();
 }
 
 bool Lifecycle::isFirstRun() const {

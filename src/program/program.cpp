@@ -5,7 +5,9 @@
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
 #include "servers/network_icons.h"
+#include "servers/servers.h"
 #include "supervisor/statistics.h"
+#include "supervisor/supervisor.h"
 #include "uploads/uploads.h"
 #include "program/lifecycle.h"
 
@@ -30,6 +32,11 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     downloads->networkIcon = NetworkIconFor;
     m_consoleCommands = std::make_unique<ConsoleCommands>(*m_services);
     m_coreOptions = std::make_unique<CoreOptions>(*m_services);
+    servers = std::make_unique<Servers>(lists.get(QStringLiteral("serverlist")), settings, console, dispatcher, hooks,
+                                        *m_commands, *networks, m_programDir, WhoisConfig{});
+    m_supervisor = std::make_unique<Supervisor>(settings, clock, console, shell, *m_commands, *m_connection,
+                                                *m_consoleCommands, *statistics, uploads->counters(), *servers,
+                                                *downloads, clients->table(), nullptr);
     m_lifecycle = std::make_unique<Lifecycle>(*this);
 }
 

@@ -27,7 +27,9 @@ class CoreOptions;
 class Desktop;
 class Lifecycle;
 class Prompter;
+class Servers;
 class Statistics;
+class Supervisor;
 class Uploads;
 
 class Program : public QObject {
@@ -49,6 +51,7 @@ public:
     ConsoleCommands& consoleCommands() { return *m_consoleCommands; }
     CoreOptions& coreOptions() { return *m_coreOptions; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
+    Supervisor& supervisor() { return *m_supervisor; }
     const QString& programDir() const { return m_programDir; }
 
 private:
@@ -66,7 +69,11 @@ public:
     std::unique_ptr<Downloads> downloads;
     std::unique_ptr<Clients> clients;
     std::unique_ptr<Uploads> uploads;
+    std::unique_ptr<Servers> servers;
     std::unique_ptr<Statistics> statistics;
+
+private:
+    std::unique_ptr<Supervisor> m_supervisor;  // reads the subsystems above, so it goes first
 };
 
 }  // namespace torvane

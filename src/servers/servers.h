@@ -44,6 +44,8 @@ public:
     std::optional<server_info> record(qint32 num) const;
     int connectedCount() const { return m_connected; }  // servers in state "4"
     bool lookupRunning() const { return bool(m_lookup); }
+    // Where the country look-ups of the next connection go.
+    void setWhois(WhoisConfig whois) { m_whois = std::move(whois); }
 
     // The flag cell of a country the picture has no flag for shows the text; the console
     // says so once per text and connection (the row's address with it), not on every paint.

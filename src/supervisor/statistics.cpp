@@ -41,9 +41,6 @@ Statistics::Statistics(Services& services, TransferCounters& counters, QObject* 
         if (name == Interval) trackBarChanged();
     });
     trackBarChanged();
-    m_timer.setInterval(100);
-    connect(&m_timer, &QTimer::timeout, this, &Statistics::tick);
-    m_timer.start();
 }
 
 int Statistics::interval() const { return m_settings.integer(Interval); }
@@ -97,11 +94,6 @@ void Statistics::chooseColour(const QString& setting) {
 void Statistics::setDefaultColours() {
     for (const QString& name : colourSettings())
         m_settings.set(name, Settings::definition(name)->defaultValue);
-}
-
-void Statistics::tick() {
-    SampleRates();
-    m_counters.refreshTransferBlock();
 }
 
 }  // namespace torvane

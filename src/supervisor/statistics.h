@@ -1,8 +1,7 @@
 #pragma once
 // The rate graphs of the Stats view and what feeds them: the sample history, the
 // sampling step run on every supervisor tick, the sampling interval's track bar text,
-// and the graph colours. Until the supervisor has its own timer, a 100 ms timer here
-// runs the two duties it will take over: sampling and the transfer block texts.
+// and the graph colours. The supervisor's tick runs the sampling.
 
 #include "supervisor/rate_graphs.h"
 #include "supervisor/rate_history.h"
@@ -10,7 +9,6 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 namespace torvane {
 
@@ -44,10 +42,6 @@ public:
     void setDefaultColours();
     static const QStringList& colourSettings();  // stats_bg, stats_text, stats_dl, stats_ul
 
-    // One supervisor tick's share: sampling, then the transfer block texts.
-    void tick();
-    QTimer& timer() { return m_timer; }
-
 signals:
     void graphsDrawn();
     void trackBarTextChanged(const QString& text);
@@ -63,7 +57,6 @@ private:
     QImage m_dlimg;
     QImage m_ulimg;
     QString m_trackBarText;
-    QTimer m_timer;
 };
 
 }  // namespace torvane

@@ -35,15 +35,14 @@ protected:
         Program& p = *program;
         WhoisConfig whois;
         whois.ripeNcc = whois.apnic = whois.arin = whois.arinSecondSpelling = registry.endpoint();
-        servers = std::make_unique<Servers>(p.lists.get("serverlist"), p.settings, p.console, p.dispatcher, p.hooks,
-                                            p.commands(), *p.networks, p.programDir(), whois);
+        servers = p.servers.get();
+        servers->setWhois(whois);
         program->settings.set("displayflags", false);
         program->connection().connectToCore();
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
     }
     void TearDown() override {
         program->connection().disconnectFromCore();
-        servers.reset();
     }
     ReportList& list() { return program->lists.get("serverlist"); }
     // Sends a marker state for a server nobody uses and waits until it is stored: what
@@ -62,7 +61,7 @@ protected:
 
     QStringList lookups;  // queries the registry saw
     test::FakeWhois registry{"whois", lookups};
-    std::unique_ptr<Servers> servers;
+    Servers* servers = nullptr;
     int marks = 0;
 };
 
@@ -116,8 +115,8 @@ TEST_F(ServersTest, ShowAllCountsAndListsEveryServer) {
     settle();  // four entries with the marker
     QStringList progress;
     QList<bool> running;
-    QObject::connect(servers.get(), &Servers::rebuildProgress, [&](const QString& t) { progress << t; });
-    QObject::connect(servers.get(), &Servers::rebuildingChanged, [&](bool on) { running << on; });
+    QObject::connect(servers, &Servers::rebuildProgress, [&](const QString& t) { progress << t; });
+    QObject::connect(servers, &Servers::rebuildingChanged, [&](bool on) { running << on; });
     servers->toggleShowAll();
     ASSERT_TRUE(waitUntil([&] { return !servers->rebuilding(); }));
     EXPECT_EQ(progress, (QStringList{"Updating Serverlist...(1/4)", "Updating Serverlist...(2/4)",

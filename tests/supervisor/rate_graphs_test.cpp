@@ -3,6 +3,7 @@
 #include "program/program.h"
 #include "supervisor/rate_graphs.h"
 #include "supervisor/statistics.h"
+#include "supervisor/supervisor.h"
 #include "support/scripted_prompter.h"
 #include "uploads/transfer_counters.h"
 #include "uploads/uploads.h"
@@ -32,7 +33,6 @@ struct GraphsTest : ::testing::Test {
     Statistics& stats = *program.statistics;
     TransferCounters& counters = program.uploads->counters();
 
-    GraphsTest() { stats.timer().stop(); }
 
     void rates(qint32 dl, qint32 ul) {
         counters.DownloadRate1 = dl;
@@ -237,7 +237,7 @@ TEST_F(GraphsTest, ConnectClearsTheHistoryAndTickRefreshesTheTransferBlock) {
     counters.SessionUploaded = 200;
     rates(2048, 0);
     clock.advance(1);
-    stats.tick();
+    program.supervisor().tick();
     EXPECT_EQ(stats.history().download().back().rate, 2048);  // due at once after a connect
     EXPECT_EQ(counters.transferBlock().stat_dlul_ratio_session, "1 : 1.5 (session)");
     EXPECT_EQ(counters.transferBlock().stat_dl_session, "300 bytes");

@@ -5,6 +5,7 @@
 #include "program/program.h"
 #include "protocol/commands.h"
 #include "supervisor/statistics.h"
+#include "supervisor/supervisor.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "ui/settings/statistic_display_page.h"
@@ -52,7 +53,6 @@ struct ViewsTest : ::testing::Test {
     ManualClock clock;
     QTemporaryDir dir;
     Program program{prompter, desktop, clock, dir.path()};
-    ViewsTest() { program.statistics->timer().stop(); }
 
     void send(quint16 op, const QByteArray& payload) { program.dispatcher.dispatch(body(op, payload)); }
 
@@ -67,7 +67,7 @@ struct ViewsTest : ::testing::Test {
             up += qint64(ul) * 3;
             send(opcode::ClientStats, clientStats(up, down, ul, dl));
             clock.advance(3);
-            program.statistics->tick();
+            program.supervisor().tick();
         }
     }
 };

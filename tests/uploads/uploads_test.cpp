@@ -35,7 +35,6 @@ struct UploadsTest : ::testing::Test {
     Program program{prompter, desktop, clock, dir.path()};
     ReportList& list = program.lists.get("uploadlist");
 
-    UploadsTest() { program.statistics->timer().stop(); }
     void send(quint16 op, const QByteArray& payload) { program.dispatcher.dispatch(body(op, payload)); }
 };
 
@@ -144,7 +143,6 @@ TEST(UploadsWithCore, RefreshListAnswersUpdateRowsAndDisconnectEmptiesEverything
     ASSERT_TRUE(wired.build());
     fakecore::FakeCore& core = wired.core;
     Program& program = *wired.program;
-    program.statistics->timer().stop();
     program.settings.set("recon", false);
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
