@@ -47,26 +47,36 @@ sleep 3  # let start-up work settle
 switches() {  # voluntary + involuntary of the files given
     awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "$@"
 }
+per_thread() {  # "tid switches" for every thread alive now
+    for f in /proc/"$prog_pid"/task/*/status; do
+        tid=${f%/status}
+        echo "${tid##*/} $(switches "$f" 2>/dev/null || echo 0)"
+    done
+}
 cpu_ticks() {  # utime + stime; the command name may hold blanks, so count after ")"
     sed 's/.*) //' "/proc/$prog_pid/stat" | awk '{ print $12 + $13 }'
 }
 hz=$(getconf CLK_TCK)
 main0=$(switches "/proc/$prog_pid/status")
-all0=$(switches /proc/"$prog_pid"/task/*/status)
+per_thread >"$work/threads0"
 cpu0=$(cpu_ticks)
 t0=$(date +%s.%N)
 sleep "$span"
 main1=$(switches "/proc/$prog_pid/status")
-all1=$(switches /proc/"$prog_pid"/task/*/status)
+per_thread >"$work/threads1"
+# Threads alive at both ends count their difference, threads started meanwhile all of
+# theirs; a thread that ended meanwhile is not seen.
+all=$(awk 'NR == FNR { before[$1] = $2; next } { n += $2 - ($1 in before ? before[$1] : 0) } END { print n }' \
+    "$work/threads0" "$work/threads1")
 cpu1=$(cpu_ticks)
 t1=$(date +%s.%N)
 threads=$(ls "/proc/$prog_pid/task" | wc -l)
 
-awk -v m0="$main0" -v m1="$main1" -v a0="$all0" -v a1="$all1" -v c0="$cpu0" -v c1="$cpu1" \
+awk -v m0="$main0" -v m1="$main1" -v all="$all" -v c0="$cpu0" -v c1="$cpu1" \
     -v t0="$t0" -v t1="$t1" -v hz="$hz" -v th="$threads" 'BEGIN {
     s = t1 - t0
     printf "connected and idle for %.1f s (%d threads)\n", s, th
     printf "wakeups/s main thread: %.1f\n", (m1 - m0) / s
-    printf "wakeups/s all threads: %.1f\n", (a1 - a0) / s
+    printf "wakeups/s all threads: %.1f\n", all / s
     printf "CPU: %.3f %% (%d ticks of 1/%d s)\n", 100 * (c1 - c0) / hz / s, c1 - c0, hz
 }'

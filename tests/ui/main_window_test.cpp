@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 #include "ui/report_list_view.h"
 #include "program/lifecycle.h"
+#include "supervisor/tray_icons.h"
 #include "ui/settings/settings_dialog.h"
 
 #include <QDialog>
@@ -136,6 +137,19 @@ TEST_F(ShellTest, StatusBarsShowTheirTextsAndFollowTheShell) {
     program->shell.setStatusText("Searching for: linux");
     EXPECT_EQ(window->fullbarPanel(1)->text(), "Searching for: linux");
     EXPECT_EQ(window->fullbarPanel(0)->width(), 5);
+}
+
+TEST_F(ShellTest, TrayIconShowsThePictureAndTipTheShellHolds) {
+    QSystemTrayIcon* tray = window->trayIcon();
+    for (int index : {4, 14, 0}) {
+        program->shell.setTrayIcon(index);
+        for (int size : {16, 32, 64})
+            EXPECT_EQ(tray->icon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      DrawTrayIcon(index, size))
+                << index << " at " << size;
+    }
+    program->shell.setTrayTip("Torvane\nNot Connected");
+    EXPECT_EQ(tray->toolTip(), "Torvane\nNot Connected");
 }
 
 TEST_F(ShellTest, HelpItemsOpenTheirAddressThroughTheDesktop) {
