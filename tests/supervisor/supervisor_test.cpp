@@ -255,6 +255,13 @@ TEST_F(SupervisorTest, FirstTickAfterStartUpCleansAnEmptyServerListAtOnce) {
     EXPECT_EQ(consoleCount("Clearing old servers... please wait..."), 1);
 }
 
+TEST_F(SupervisorTest, TheTimerTicksOnItsOwnOnceStartedUp) {
+    ASSERT_EQ(shell().sbarText(1), "Servers: (0/0)");
+    EXPECT_FALSE(supervisor().timer().isActive());
+    program->lifecycle().startUp();
+    EXPECT_TRUE(waitUntil([&] { return shell().sbarText(1).isEmpty() && shell().trayTip() == "Torvane\nNot Connected"; }));
+}
+
 TEST_F(SupervisorTest, StatusBarTrayTipAndIconFollowTheCoreTraffic) {
     LocalePin pin(test::dotLocale());
     connect();
