@@ -162,7 +162,8 @@ private:
     void releaseRows(int first, int last, bool dropDirty);
     void markDirty(int slot);
     void markAllDirty();
-    void refreshKey(int slot, const QCollator& collator);
+    class KeyMaker;
+    void refreshKey(int slot, KeyMaker& keys);
     int compareRows(int a, int b) const;
     bool fullSort(bool allKeys);  // whether rows moved
     bool applyOrder(int first, const std::vector<int>& order);
