@@ -242,6 +242,14 @@ Rows<Kind> preparedRows() {
     return prepared<Rows<Kind>>(Kind::Rows, Kind::make);
 }
 
+template <typename Kind, template <typename> class Rows>
+Rows<Kind> builtRows() {
+    Rows<Kind> rows = preparedRows<Kind, Rows>();
+    rows.buildRecords();
+    rows.buildList();
+    return rows;
+}
+
 // Builds the list and reads the heap it took: unsorted, and once sorted (rows then keep
 // the sort key of their sort column).
 template <typename Kind, template <typename> class Rows>
@@ -277,9 +285,7 @@ void BM_Build(benchmark::State& state) {
 // re-sort of the event-loop turn.
 template <typename Kind, template <typename> class Rows>
 void BM_Burst(benchmark::State& state) {
-    Rows<Kind> rows = preparedRows<Kind, Rows>();
-    rows.buildRecords();
-    rows.buildList();
+    Rows<Kind> rows = builtRows<Kind, Rows>();
     rows.list->sortBy(Kind::SortColumn, true);
     QRandomGenerator rng(7);
     std::vector<int> targets(Burst);
@@ -299,9 +305,7 @@ void BM_Burst(benchmark::State& state) {
 // A header click: every row's key made again, every row moved (the direction flips).
 template <typename Kind, template <typename> class Rows>
 void BM_HeaderSort(benchmark::State& state) {
-    Rows<Kind> rows = preparedRows<Kind, Rows>();
-    rows.buildRecords();
-    rows.buildList();
+    Rows<Kind> rows = builtRows<Kind, Rows>();
     bool descending = false;
     for (auto _ : state) {
         rows.list->sortBy(Kind::SortColumn, descending);
@@ -313,9 +317,7 @@ void BM_HeaderSort(benchmark::State& state) {
 // What a view reads to paint one screenful: 40 rows, every column, text and colour.
 template <typename Kind, template <typename> class Rows>
 void BM_PaintPage(benchmark::State& state) {
-    Rows<Kind> rows = preparedRows<Kind, Rows>();
-    rows.buildRecords();
-    rows.buildList();
+    Rows<Kind> rows = builtRows<Kind, Rows>();
     int top = 0;
     for (auto _ : state) {
         for (int r = top; r < top + 40; ++r) {
