@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the link tests: a core sender that records, and a loopback port that
-// never answers a connection attempt.
+// Shared pieces of the link tests: a core sender that records, and loopback ports that
+// never read or never answer.
 
 #include "foundation/wire/wire_codec.h"
 #include "protocol/core_sender.h"
@@ -24,6 +24,29 @@ public:
 };
 
 inline QByteArray WireString(QByteArrayView text) { return WireWriter().string(text).bytes(); }
+
+// A listening loopback socket that nobody accepts from: connections complete in the
+// kernel, their bytes wait there unread, and nothing ever closes them.
+class DeafPort {
+public:
+    DeafPort() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
+        ::listen(m_listener, 16);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+    }
+    ~DeafPort() { ::close(m_listener); }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+};
 
 // A listening loopback socket with a backlog of zero, already holding one connection it
 // never accepts: the kernel drops every further connection attempt, so a connect to it
