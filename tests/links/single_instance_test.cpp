@@ -211,3 +211,26 @@ TEST(LinkListener, OnlyTheLoopbackAddressItselfMayHandALink) {
     EXPECT_TRUE(rig.received.empty());
     EXPECT_EQ(rig.listener.openConnections(), 0);
 }
+
+TEST(LinkListener, ConnectionsBeyondTheCapAreClosedAtOnce) {
+    LinkListener::Limits limits;
+    limits.maxConnections = 2;
+    limits.idleMs = 60000;
+    ListenerRig rig(limits);
+    std::vector<std::unique_ptr<QTcpSocket>> senders;
+    int closed = 0;
+    for (int i = 0; i < 3; ++i) {
+        senders.push_back(std::make_unique<QTcpSocket>());
+        QObject::connect(senders.back().get(), &QTcpSocket::disconnected, [&closed] { ++closed; });
+        senders.back()->connectToHost(QHostAddress::LocalHost, rig.listener.port());
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return closed == 1 && rig.listener.openConnections() == 2; }, 5000));
+    // The two held ones still deliver.
+    for (auto& s : senders)
+        if (s->state() == QAbstractSocket::ConnectedState) {
+            s->write(EncodeLinkMessage(Ed2kFileLink, "ed2k://|file|a|1|h|"));
+            s->flush();
+            ::shutdown(int(s->socketDescriptor()), SHUT_WR);
+        }
+    EXPECT_TRUE(test::waitUntil([&] { return rig.received.size() == 2 && rig.listener.openConnections() == 0; }, 5000));
+}
