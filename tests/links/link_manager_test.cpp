@@ -13,15 +13,8 @@
 using namespace torvane;
 
 namespace {
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test::ReadAll;
+using test::WriteAll;
 }  // namespace
 
 TEST(LinkListFile, LinesAndLineBreaks) {

@@ -1,11 +1,14 @@
 #pragma once
 // Shared pieces of the link tests: a core sender that records, and loopback ports that
-// never read or never answer.
+// never read or never answer, whole-file reads and writes.
 
 #include "foundation/wire/wire_codec.h"
 #include "protocol/core_sender.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 
@@ -25,27 +28,32 @@ public:
 
 inline QByteArray WireString(QByteArrayView text) { return WireWriter().string(text).bytes(); }
 
+// A listening socket on 127.0.0.1 with a free port and the given backlog.
+inline int ListeningLoopbackSocket(int backlog, quint16& port, sockaddr_in& address) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), size);
+    ::listen(listener, backlog);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 // A listening loopback socket that nobody accepts from: connections complete in the
 // kernel, their bytes wait there unread, and nothing ever closes them.
 class DeafPort {
 public:
-    DeafPort() {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(m_listener, 16);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
-    }
+    DeafPort() : m_listener(ListeningLoopbackSocket(16, m_port, m_address)) {}
     ~DeafPort() { ::close(m_listener); }
     quint16 port() const { return m_port; }
 
 private:
-    int m_listener = -1;
     quint16 m_port = 0;
+    sockaddr_in m_address{};
+    int m_listener;
 };
 
 // A listening loopback socket with a backlog of zero, already holding one connection it
@@ -53,18 +61,9 @@ private:
 // neither succeeds nor is refused.
 class SilentPort {
 public:
-    SilentPort() {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
-        ::listen(m_listener, 0);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
+    SilentPort() : m_listener(ListeningLoopbackSocket(0, m_port, m_address)) {
         m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), size);
+        ::connect(m_filler, reinterpret_cast<sockaddr*>(&m_address), sizeof m_address);
     }
     ~SilentPort() {
         ::close(m_filler);
@@ -73,9 +72,20 @@ public:
     quint16 port() const { return m_port; }
 
 private:
-    int m_listener = -1;
-    int m_filler = -1;
     quint16 m_port = 0;
+    sockaddr_in m_address{};
+    int m_listener;
+    int m_filler = -1;
 };
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+inline void WriteAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
 
 }  // namespace torvane::test

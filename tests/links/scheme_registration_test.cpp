@@ -2,6 +2,7 @@
 // folders: finding the current handler, the question, and what is written.
 
 #include "links/scheme_registration.h"
+#include "links/link_test_support.h"
 #include "support/scripted_prompter.h"
 
 #include <QDir>
@@ -15,16 +16,8 @@ using namespace torvane;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test::ReadAll;
+using test::WriteAll;
 
 // A home of its own: every XDG variable points into a temporary folder while the test runs.
 class XdgHome : public ::testing::Test {
