@@ -162,6 +162,19 @@ TEST(HandleLink, HandlerGoneWhileLookingUpStopsCleanly) {
     QCoreApplication::processEvents();
 }
 
+TEST(HandleLink, LookupsBeyondTheCapFailAtOnce) {
+    HandlerRig rig;
+    rig.handler.setEcho(EchoMethod::TcpConnect, 60000);
+    test::SilentPort silent;
+    const QByteArray link = "fha://|boot|127.0.0.1|" + QByteArray::number(silent.port()) + "|";
+    for (int i = 0; i < LinkHandler::MaxLookups; ++i) rig.handler.HandleLink(FhaBootLink, link);
+    EXPECT_EQ(rig.handler.runningLookups(), LinkHandler::MaxLookups);
+    EXPECT_TRUE(rig.console.isEmpty());
+    rig.handler.HandleLink(FhaBootLink, link);
+    EXPECT_EQ(rig.console, QStringList{"Adding Overnet peer: " + QString(link) + " faild! (could not lookup hostname)"});
+    EXPECT_TRUE(rig.core.sent.isEmpty());
+}
+
 TEST(CommandsMenu, InputBoxesHandTheTextToTheCore) {
     struct Case {
         const char* name;

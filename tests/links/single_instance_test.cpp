@@ -108,7 +108,10 @@ TEST(LinkForwarding, ForwarderDeliversToListener) {
     EXPECT_EQ(Forward(rig.listener.port(), 7, "", 2000), true);
     const QByteArray large(MaxLinkMessageBytes - 4, 'x');
     EXPECT_EQ(Forward(rig.listener.port(), Ed2kServerLink, large, 2000), true);
-    EXPECT_EQ(rig.received, (std::vector<Received>{{Ed2kFileLink, link}, {7, ""}, {Ed2kServerLink, large}}));
+    // The form the program entry uses, with an event loop of its own.
+    EXPECT_TRUE(ForwardLink(FhaBootLink, "fha://|boot|h|1|", rig.listener.port()));
+    EXPECT_EQ(rig.received, (std::vector<Received>{
+                                {Ed2kFileLink, link}, {7, ""}, {Ed2kServerLink, large}, {FhaBootLink, "fha://|boot|h|1|"}}));
     EXPECT_EQ(rig.listener.openConnections(), 0);
 }
 
