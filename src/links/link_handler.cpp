@@ -5,7 +5,6 @@
 #include "links/link_kind.h"
 #include "links/link_manager_list.h"
 #include "links/link_texts.h"
-#include "protocol/commands.h"
 
 namespace torvane {
 
@@ -23,13 +22,12 @@ void LinkHandler::say(const QString& line, bool status) {
 void LinkHandler::HandleLink(qint32 kind, const QByteArray& received) {
     const QByteArray link = DecodeEncodedBars(received);
     const QString shown = DisplayText(link);
-    Commands commands(m_core);
     switch (kind) {
     case Ed2kFileLink:
         return handleFileLink(link, shown);
     case Ed2kServerLink:
         say(link_text::AddingServer(shown), true);
-        return commands.AddLink(link);
+        return m_commands.AddLink(link);
     case FhaBootLink:
         return handleBootLink(link, shown);
     default:
@@ -41,7 +39,7 @@ void LinkHandler::handleFileLink(const QByteArray& link, const QString& shown) {
     const bool toCore = m_out.sendEd2k && m_out.sendEd2k();
     if (toCore && m_core.isConnected()) {
         say(link_text::Downloading(shown), true);
-        Commands(m_core).AddLink(link);
+        m_commands.AddLink(link);
         return;
     }
     if (m_linkManager.contains(link)) return;
@@ -70,7 +68,7 @@ void LinkHandler::bootLookupFinished(const QByteArray& link, const QByteArray& p
     if (answered) {
         if (m_out.consoleLine) m_out.consoleLine(link_text::AddingPeerBoot(shown, address, QString::fromLatin1(port)));
         if (m_out.statusText) m_out.statusText(link_text::AddingPeer(shown));
-        Commands(m_core).ConsoleCommand("boot " + address.toLatin1() + " " + port);
+        m_commands.ConsoleCommand("boot " + address.toLatin1() + " " + port);
     } else {
         if (m_out.consoleLine) m_out.consoleLine(link_text::AddingPeerFailed(shown));
         if (m_out.statusText) m_out.statusText(link_text::AddingPeerFailedStatus(shown));
@@ -82,13 +80,13 @@ void LinkHandler::ManualAddEd2kUrl(Prompter& prompter) {
     const auto text = prompter.askText(link_text::ManualAddCaption, link_text::ManualAddPrompt, {});
     if (!text || text->isEmpty()) return;
     say(link_text::SendingUrl(*text), false);
-    Commands(m_core).AddLink(text->toUtf8());
+    m_commands.AddLink(text->toUtf8());
 }
 
 void LinkHandler::AddServerMetFromUrl(Prompter& prompter) {
     const auto text = prompter.askText(link_text::ServerMetCaption, link_text::ServerMetPrompt, {});
     if (!text || text->isEmpty()) return;
-    Commands(m_core).ConsoleCommand("add_url server.met " + text->toUtf8());
+    m_commands.ConsoleCommand("add_url server.met " + text->toUtf8());
 }
 
 }  // namespace torvane

@@ -5,6 +5,7 @@
 // hand a typed link or a server.met address to the core.
 
 #include "links/echo_probe.h"
+#include "protocol/commands.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -13,7 +14,6 @@
 
 namespace torvane {
 
-class CoreSender;
 class LinkManagerList;
 class Prompter;
 
@@ -42,7 +42,10 @@ public:
     void AddServerMetFromUrl(Prompter& prompter);
 
     // How fha hosts are looked up; tests shorten the limit.
-    void setEcho(EchoMethod method, int limitMs) { m_echoMethod = method, m_echoLimitMs = limitMs; }
+    void setEcho(EchoMethod method, int limitMs) {
+        m_echoMethod = method;
+        m_echoLimitMs = limitMs;
+    }
     int runningLookups() const { return m_lookups; }
 
 signals:
@@ -57,6 +60,7 @@ private:
     void say(const QString& line, bool status);
 
     CoreSender& m_core;
+    Commands m_commands{m_core};
     LinkManagerList& m_linkManager;
     Outlets m_out;
     EchoMethod m_echoMethod = EchoMethod::Automatic;
