@@ -51,10 +51,10 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(core.listen());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
+        program->settings().set("host", "127.0.0.1");
+        program->settings().set("port", QString::number(core.port()));
         window->action("Connecttocore1")->trigger();
-        ASSERT_TRUE(waitUntil([&] { return program->shell.viewsEnabled(); }));
+        ASSERT_TRUE(waitUntil([&] { return program->shell().viewsEnabled(); }));
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
         core.clearReceived();
     }
