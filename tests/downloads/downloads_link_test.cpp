@@ -422,3 +422,33 @@ TEST_F(DownloadsLink, NetworkCellNamesTheNetwork) {
     EXPECT_EQ(cell(2, DlNetwork), "unknown");
     EXPECT_FALSE(link.downloads().networkIcon("Donkey").isNull());
 }
+
+TEST_F(DownloadsLink, SrcsCellFollowsSourcesAsTheyComeChangeAndGo) {
+    link.sendFile(file(1));
+    link.send(opcode::ClientInfo, clientInfoPayload(10, 4, "alice"));  // Connected
+    link.send(opcode::ClientInfo, clientInfoPayload(11, 3, "bob"));    // Transfering
+    link.send(opcode::ClientInfo, clientInfoPayload(12, 6, "carol"));  // Unknown
+    ASSERT_TRUE(link.settle());
+    ASSERT_EQ(cell(1, DlSrcs), "0 (0)");
+    // Each message alone, and the running row's cell as it shows right after it.
+    struct Step {
+        quint16 op;
+        QByteArray payload;
+        const char* srcs;
+    } steps[] = {
+        {opcode::FileAddSource, fileAddSourcePayload(1, 10), "1 (0)"},
+        {opcode::FileAddSource, fileAddSourcePayload(1, 11), "2 (1)"},
+        {opcode::FileAddSource, fileAddSourcePayload(1, 12), "2 (1)"},  // an unknown client counts nowhere
+        {opcode::ClientState, clientStatePayload(10, 3), "2 (2)"},
+        {opcode::ClientState, clientStatePayload(11, 6), "1 (1)"},
+        {opcode::ClientState, clientStatePayload(12, 5), "2 (1)"},
+        {opcode::ClientState, clientStatePayload(10, 7), "1 (0)"},      // gone
+        {opcode::ClientState, clientStatePayload(12, 7), "0 (0)"},
+    };
+    for (const Step& s : steps) {
+        link.send(s.op, s.payload);
+        ASSERT_TRUE(link.settle());
+        EXPECT_EQ(cell(1, DlSrcs), s.srcs) << s.payload.toHex(' ').constData();
+    }
+    EXPECT_EQ(link.downloads().files().find(1)->sources, (QList<qint32>{11}));
+}
