@@ -1,10 +1,7 @@
 #include "clients/clients.h"
 #include "downloads/file_bodies.h"
-#include "foundation/clock.h"
-#include "program/program.h"
-#include "support/scripted_prompter.h"
+#include "support/headless_program.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace torvane;
@@ -12,17 +9,11 @@ using namespace torvane::test;
 
 namespace {
 
-class ClientsTest : public ::testing::Test {
+class ClientsTest : public ::testing::Test, protected HeadlessProgram {
 protected:
     void deliver(quint16 op, const QByteArray& payload) { ASSERT_TRUE(program.dispatcher().dispatch(withOpcode(op, payload))); }
     const ClientTable& table() { return program.clients().table(); }
     ReportList& friends() { return program.lists().get("friendsuserlist"); }
-
-    ScriptedPrompter prompter;
-    RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "servers/networks.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "support/headless_program.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -21,12 +22,7 @@ QByteArray networkInfo(qint32 num, const QByteArray& name) {
     return WireWriter().int16(opcode::NetworkInfo).int32(num).string(name).take();
 }
 
-struct Fixture {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
+struct Fixture : test::HeadlessProgram {
     Networks& networks = program.networks();
     Settings& settings = program.settings();
 

@@ -6,6 +6,7 @@
 #include "support/scripted_prompter.h"
 #include "uploads/transfer_counters.h"
 #include "uploads/uploads.h"
+#include "support/headless_program.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -23,12 +24,7 @@ struct LocaleScope {
     ~LocaleScope() { QLocale::setDefault(saved); }
 };
 
-struct GraphsTest : ::testing::Test {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
+struct GraphsTest : ::testing::Test, test::HeadlessProgram {
     Statistics& stats = program.statistics();
     TransferCounters& counters = program.uploads().counters();
 

@@ -191,7 +191,7 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     ASSERT_TRUE(dl->list().sortDescending());
 
     window.reset();
-    program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
+    buildProgram();
     window = std::make_unique<MainWindow>(*program);
     dl = window->findChild<ReportListView*>("dllist");
     sv = window->findChild<ReportListView*>("serverlist");

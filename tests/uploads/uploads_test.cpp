@@ -9,6 +9,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "uploads/uploads.h"
+#include "support/headless_program.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,12 +28,7 @@ QByteArray sharedFileUpload(qint32 num, qint64 uploaded, qint32 requests) {
     return WireWriter().int32(num).int64(uploaded).int32(requests).bytes();
 }
 
-struct UploadsTest : ::testing::Test {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
+struct UploadsTest : ::testing::Test, test::HeadlessProgram {
     ReportList& list = program.lists().get("uploadlist");
 
     UploadsTest() { program.statistics().timer().stop(); }

@@ -11,6 +11,7 @@
 #include "ui/stats/stats_view.h"
 #include "ui/uploads/uploads_view.h"
 #include "uploads/uploads.h"
+#include "support/headless_program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,12 +47,7 @@ QString pictureDir() {
     return dir;
 }
 
-struct ViewsTest : ::testing::Test {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
+struct ViewsTest : ::testing::Test, test::HeadlessProgram {
     ViewsTest() { program.statistics().timer().stop(); }
 
     void send(quint16 op, const QByteArray& payload) { program.dispatcher().dispatch(body(op, payload)); }
