@@ -7,6 +7,7 @@
 #include "settings/password_scramble.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "support/headless_program.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +22,9 @@ using namespace torvane;
 
 namespace {
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public ::testing::Test, protected test::HeadlessProgram {
 protected:
-    LifecycleTest() : program(prompter, desktop, clock, dir.path()) {
+    LifecycleTest() {
         program.lifecycle().setPasswordKey(0x33);
         QObject::connect(&program.lifecycle(), &Lifecycle::showWindowRequested, [this] { events << "show"; });
         QObject::connect(&program.lifecycle(), &Lifecycle::minimiseRequested, [this] { events << "minimise"; });
@@ -46,11 +47,6 @@ protected:
     bool connectAttempted() const { return program.shell().statusText() == "Connecting to core..."; }
 
     QString m_startDir = QDir::currentPath();
-    QTemporaryDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    Program program;
     QStringList events;
 };
 

@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 #include "ui/console/console_strip.h"
 #include "ui/settings/core_pages.h"
+#include "support/headless_program.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,9 +32,9 @@ using namespace torvane;
 
 namespace {
 
-class StripTest : public ::testing::Test {
+class StripTest : public ::testing::Test, protected test::HeadlessProgram {
 protected:
-    StripTest() : program(prompter, desktop, clock, dir.path()) {
+    StripTest() {
         strip.reset(createConsoleStrip(program, nullptr));
         box = strip->findChild<QPlainTextEdit*>("console");
         show = strip->findChild<QCheckBox*>("enableconsole");
@@ -61,12 +62,7 @@ protected:
         return -1;
     }
 
-    QTemporaryDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
     fakecore::FakeCore core;
-    Program program;
     std::unique_ptr<QWidget> strip;
     QPlainTextEdit* box = nullptr;
     QCheckBox* show = nullptr;
