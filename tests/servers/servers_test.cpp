@@ -35,16 +35,16 @@ protected:
         Program& p = *program;
         WhoisConfig whois;
         whois.ripeNcc = whois.apnic = whois.arin = whois.arinSecondSpelling = registry.endpoint();
-        servers = p.servers.get();
+        servers = &p.servers();
         servers->setWhois(whois);
-        program->settings.set("displayflags", false);
+        program->settings().set("displayflags", false);
         program->connection().connectToCore();
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
     }
     void TearDown() override {
         program->connection().disconnectFromCore();
     }
-    ReportList& list() { return program->lists.get("serverlist"); }
+    ReportList& list() { return program->lists().get("serverlist"); }
     // Sends a marker state for a server nobody uses and waits until it is stored: what
     // was sent before has been handled.
     void settle() {
@@ -54,7 +54,7 @@ protected:
     }
     QStringList ids() const {
         QStringList out;
-        ReportList& l = program->lists.get("serverlist");
+        ReportList& l = program->lists().get("serverlist");
         for (int r = 0; r < l.count(); ++r) out << l.text(r, SvId);
         return out;
     }
@@ -138,7 +138,7 @@ TEST_F(ServersTest, ShowAllCountsAndListsEveryServer) {
 TEST_F(ServersTest, CountriesComeFromTheRegistryOncePerServer) {
     registry.answer("81.2.3.4", "inetnum: 81.2.3.0\ncountry:  DE\n");
     registry.silentTo("82.1.1.1");  // never answers: that server stays at "REQUEST"
-    program->settings.set("displayflags", true);
+    program->settings().set("displayflags", true);
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));  // repeated: no second look-up
     core.send(opcode::ServerInfo, serverInfo(2, 0));               // inactive: none
@@ -197,7 +197,7 @@ TEST_F(ServersTest, ARealCoresServersAllLand) {
     int sent = 0;
     for (const auto& f : frames) {
         if (f.opcode != opcode::ServerInfo) continue;
-        program->dispatcher.dispatch(f.body);
+        program->dispatcher().dispatch(f.body);
         ++sent;
     }
     EXPECT_EQ(sent, 20001);

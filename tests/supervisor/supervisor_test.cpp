@@ -4,6 +4,7 @@
 #include "clients/client_info.h"
 #include "core_link/console_commands.h"
 #include "downloads/downloads.h"
+#include "downloads/file_bodies.h"
 #include "program/lifecycle.h"
 #include "foundation/locale_pin.h"
 #include "foundation/text/number_text.h"
@@ -48,7 +49,7 @@ class SupervisorTest : public ::testing::Test, public test::ProgramOnCore {
 protected:
     void SetUp() override {
         ASSERT_TRUE(build());
-        Settings& s = program->settings;
+        Settings& s = program->settings();
         s.set("recon", false);
         s.set("displayflags", false);
         // Each test turns on the duty it looks at.
@@ -62,9 +63,9 @@ protected:
     }
 
     Supervisor& supervisor() { return program->supervisor(); }
-    ShellState& shell() { return program->shell; }
-    TransferCounters& counters() { return program->uploads->counters(); }
-    FileTable& files() { return program->downloads->files(); }
+    ShellState& shell() { return program->shell(); }
+    TransferCounters& counters() { return program->uploads().counters(); }
+    FileTable& files() { return program->downloads().files(); }
 
     // Connected, greeted, and the program has answered.
     void connect() {
@@ -97,9 +98,9 @@ protected:
     }
     void sendServers(const QList<std::array<qint32, 3>>& servers) {
         for (const auto& [num, state, score] : servers) core.send(opcode::ServerInfo, serverInfo(num, state, score));
-        ASSERT_TRUE(waitUntil([&] { return program->servers->table().count() == servers.size(); }));
+        ASSERT_TRUE(waitUntil([&] { return program->servers().table().count() == servers.size(); }));
     }
-    qsizetype consoleCount(const QString& line) const { return program->console.lines().count(line); }
+    qsizetype consoleCount(const QString& line) const { return program->console().lines().count(line); }
 
 private:
     qsizetype m_markers = 0;
@@ -128,11 +129,8 @@ TEST_F(SupervisorTest, DebugModeWritesTheDiagnosticLineWithAndWithoutTables) {
     EXPECT_EQ(shell().statusText(), "0 - 0 -- 0 bytes received from core");
 
     connect();
-    for (qint32 num : {4, 5, 6}) {
-        auto c = std::make_unique<client_info>();
-        c->num = num;
-        program->clients->table().append(std::move(c));
-    }
+    for (qint32 num : {4, 5, 6}) core.send(opcode::ClientInfo, test::clientInfoPayload(num, 3, "peer"));
+    ASSERT_TRUE(waitUntil([&] { return program->clients().table().count() == 3; }));
     supervisor().tick();
     const qint64 received = program->connection().receiver().receivedBytes();
     ASSERT_GT(received, 0);
@@ -157,8 +155,8 @@ TEST_F(SupervisorTest, TransferRatioLabelsFollowTheCounters) {
         EXPECT_EQ(c.transferBlock().stat_dlul_ratio_session, s.ratio) << s.down << " " << s.up;
         EXPECT_EQ(c.transferBlock().stat_dl_session, QString::number(s.down) + " bytes");
     }
-    program->settings.set("alldlcounter", 300);
-    program->settings.set("allulcounter", 200);
+    program->settings().set("alldlcounter", 300);
+    program->settings().set("allulcounter", 200);
     supervisor().tick();
     EXPECT_EQ(c.transferBlock().stat_dlul_ratio_all, "1 : 1.5 (all)");
     EXPECT_EQ(c.transferBlock().stat_ul_all, "200 bytes");
@@ -170,8 +168,8 @@ TEST_F(SupervisorTest, ReconnectAllWithIntervalZeroGoesOutOnceASecondForRunningF
     addFile(2, '1');
     addFile(3, '2');  // finished: never reconnected
     addFile(4, '9');
-    program->settings.set("doautoreconnectall", true);
-    program->settings.set("reconnectallinterval", 0);
+    program->settings().set("doautoreconnectall", true);
+    program->settings().set("reconnectallinterval", 0);
     runTicks(10);  // not yet a second past the connect
     for (int second = 0; second < 3; ++second) {
         clock.advance(1);
@@ -188,10 +186,10 @@ TEST_F(SupervisorTest, RefreshGapsGrowByOneIntervalWhileTheCoreStaysSilent) {
     const qint64 news = clock.now();
     addFile(1, '0');
     addFile(2, '2');  // finished files are refreshed too, but not reconnected
-    program->settings.set("doautoupdate", true);
-    program->settings.set("updateinterval", 180);
-    program->settings.set("doautoreconnectall", true);
-    program->settings.set("reconnectallinterval", 10);
+    program->settings().set("doautoupdate", true);
+    program->settings().set("updateinterval", 180);
+    program->settings().set("doautoreconnectall", true);
+    program->settings().set("reconnectallinterval", 10);
     QList<qint64> requestedAt;
     for (int second = 1; second <= 1100; ++second) {
         clock.advance(1);
@@ -227,7 +225,7 @@ TEST_F(SupervisorTest, BrokenSourceCountersAreRecountedAndRefreshedOnce) {
 TEST_F(SupervisorTest, LowScoreServersAreRemovedEvery1800Seconds) {
     connect();
     sendServers({{{1, 4, 5}}, {{2, 0, 10}}, {{3, 4, 25}}, {{4, 0, -3}}});
-    program->settings.set("autoclearservers", true);
+    program->settings().set("autoclearservers", true);
     const double firstRun = program->connection().nextServerCleanupTime;
     ASSERT_EQ(firstRun, double(clock.now()) + 1800);
     for (int second = 1; second <= 2 * 3600; ++second) {
@@ -244,7 +242,7 @@ TEST_F(SupervisorTest, LowScoreServersAreRemovedEvery1800Seconds) {
 
 TEST_F(SupervisorTest, FirstTickAfterStartUpCleansAnEmptyServerListAtOnce) {
     program->lifecycle().startUp();
-    program->settings.set("autoclearservers", true);
+    program->settings().set("autoclearservers", true);
     EXPECT_TRUE(supervisor().timer().isActive());
     EXPECT_EQ(supervisor().timer().interval(), 100);
     supervisor().tick();
