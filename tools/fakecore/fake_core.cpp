@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sys/socket.h>
+
 namespace fakecore {
 
 using torvane::DecodeInt;
@@ -163,6 +165,15 @@ void FakeCore::stopFeeding() {
     m_source = {};
     m_trickleTimer.stop();
     m_trickleLeft = 0;
+}
+
+void FakeCore::resetClient() {
+    if (!m_client) return;
+    // Lingering for no time makes the close send a reset.
+    const linger hard{1, 0};
+    ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    stopFeeding();
+    m_client->abort();
 }
 
 bool FakeCore::playScenario(const QString& text) {

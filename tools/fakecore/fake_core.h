@@ -46,6 +46,8 @@ public:
     bool sendFields(quint16 opcode, const QString& fields);
     void sendRaw(const QByteArray& bytes);
     void closeClient();
+    // Hangs up hard, as a killed core does: the program sees a reset, not an orderly close.
+    void resetClient();
 
     // Hands out bytes in pieces; false once the piece it just gave was the last.
     using ByteSource = std::function<bool(QByteArray& out, qint64 atLeast)>;
