@@ -47,6 +47,11 @@ enum Kind : quint64 { KFile = 1, KServer, KClient, KResult, KOption, KTrickle };
 
 Tag tag(const QByteArray& name, quint8 type, const QByteArray& value) { return Tag{name, type, value}; }
 
+void writeTags(WireWriter& w, const QList<Tag>& tags) {
+    w.int16(quint16(tags.size()));
+    for (const Tag& t : tags) w.tag(t);
+}
+
 const char* const Extensions[] = {"avi", "mkv", "iso", "ogg", "mp3", "zip", "pdf", "flac"};
 
 // The facts of file i (from 0) that the burst and the trickle share.
@@ -116,12 +121,9 @@ QByteArray serverInfo(const BigCoreShape& shape, qint64 i) {
     else w.int8(0).ipv4(r.ip());
     w.int16(quint16(1024 + r.below(60000)));
     w.int32(qint32(r.below(120)) - 20);  // scores go below zero too
-    const QList<Tag> tags{tag("version", 0, QByteArray::number(r.below(20000))),
-                          tag("software", 2, "eserver " + QByteArray::number(17 + r.below(3)) + ".15"),
-                          tag("auxport", 4, QByteArray::number(r.below(65536))),
-                          tag("ip", 3, r.ip())};
-    w.int16(quint16(tags.size()));
-    for (const Tag& t : tags) w.tag(t);
+    writeTags(w, {tag("version", 0, QByteArray::number(r.below(20000))),
+                  tag("software", 2, "eserver " + QByteArray::number(17 + r.below(3)) + ".15"),
+                  tag("auxport", 4, QByteArray::number(r.below(65536))), tag("ip", 3, r.ip())});
     w.int32(qint32(r.below(500000))).int32(qint32(r.below(50000000)));
     // Mostly known but idle; a few being connected to or connected.
     const int state = num % 500 == 1 ? 4 : num % 500 == 2 ? 1 : num % 3 == 0 ? 0 : 6;
@@ -134,7 +136,7 @@ QByteArray serverInfo(const BigCoreShape& shape, qint64 i) {
     w.int64(qint64(r.below(1000000)));               // max users
     w.int64(qint64(r.below(100000)));                // low-id users
     w.int64(qint64(r.below(1000000)));               // soft limit
-    w.int64(qint64(r.below(1000000)));              // hard limit
+    w.int64(qint64(r.below(1000000)));               // hard limit
     w.int32(qint32(r.below(1000)));                  // ping
     return w.take();
 }
@@ -149,10 +151,8 @@ QByteArray clientInfo(const BigCoreShape& shape, qint64 i) {
     static const quint8 states[] = {4, 4, 0, 3, 4, 0, 6, 1, 5, 4};
     w.int8(states[num % 10]);
     w.int8(num % 50 == 1 ? 1 : 0);
-    const QList<Tag> tags{tag("port", 0, QByteArray::number(r.below(65536))), tag("ip", 3, r.ip()),
-                          tag("client", 2, num % 2 ? "eMule" : "aMule"), tag("mod", 2, "")};
-    w.int16(quint16(tags.size()));
-    for (const Tag& t : tags) w.tag(t);
+    writeTags(w, {tag("port", 0, QByteArray::number(r.below(65536))), tag("ip", 3, r.ip()),
+                  tag("client", 2, num % 2 ? "eMule" : "aMule"), tag("mod", 2, "")});
     w.string("peer-" + QByteArray::number(num) + "-" + QByteArray::number(r.below(0xffff), 16));
     // Fields newer cores add after the name.
     w.int32(qint32(r.below(100)));                                 // rating
@@ -170,11 +170,9 @@ QByteArray resultInfo(const BigCoreShape& shape, qint64 i) {
     w.stringList({"result-" + QByteArray::number(num) + "-" + QByteArray::number(r.below(0xffffff), 16) + ".mp3"});
     w.raw(r.bytes(16)).int32(qint32(r.next()));
     w.string("mp3").string("Audio");
-    const QList<Tag> tags{tag("availability", 0, QByteArray::number(1 + r.below(200))),
-                          tag("bitrate", 0, QByteArray::number(128 + 32 * r.below(6))), tag("codec", 2, "mp3"),
-                          tag("length", 1, QByteArray::number(r.below(600)))};
-    w.int16(quint16(tags.size()));
-    for (const Tag& t : tags) w.tag(t);
+    writeTags(w, {tag("availability", 0, QByteArray::number(1 + r.below(200))),
+                  tag("bitrate", 0, QByteArray::number(128 + 32 * r.below(6))), tag("codec", 2, "mp3"),
+                  tag("length", 1, QByteArray::number(r.below(600)))});
     w.string("").int8(0);  // comment, already downloaded: fields newer cores add
     return w.take();
 }
