@@ -49,6 +49,7 @@ void Clients::onClientState(QByteArrayView body) {
     WireReader r(body, 2);
     const qint32 num = r.int32();
     const QByteArray state = QByteArray::number(r.int8());
+    r.requireComplete();
     client_info* client = m_table.find(num);
     if (!client) return;
     const bool removed = state == "7";
@@ -76,6 +77,7 @@ void Clients::onClientFile(QByteArrayView body) {
     const qint32 num = r.int32();
     r.string();  // directory
     const qint32 result = r.int32();
+    r.requireComplete();
     client_info* client = m_table.find(num);
     if (!client) return;
     m_services.shell.setStatusText(QStringLiteral("Receiving file list from ") + DisplayText(client->name));
@@ -89,6 +91,7 @@ void Clients::onFileAddSource(QByteArrayView body) {
     WireReader r(body, 2);
     const qint32 fileNum = r.int32();
     const qint32 clientNum = r.int32();
+    r.requireComplete();
     const client_info* client = m_table.find(clientNum);
     if (!client || client->state == '7' || fileNum < 0) return;
     file_info* file = m_files.find(fileNum);
