@@ -34,12 +34,6 @@ Lifecycle::~Lifecycle() = default;
 
 QString Lifecycle::configPath() const { return m_program.programDir() + QStringLiteral("config.ini"); }
 
-QString Lifecycle::ProgramDirFromWorkingDirectory() {
-    QString dir = QDir::currentPath();
-    if (!dir.endsWith('/')) dir += '/';
-    return dir;
-}
-
 void Lifecycle::startUp() {
     if (m_startedUp) return;
     m_startedUp = true;

@@ -33,7 +33,7 @@
 
 namespace torvane {
 
-const QString MainWindow::Version = QStringLiteral("1.18");
+const QString MainWindow::Version = QStringLiteral(TORVANE_VERSION);
 
 namespace {
 
