@@ -67,25 +67,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     torvane::Receiver receiver;
     receiver.reset();
-    program.hooks.runConnected();
+    program.hooks().runConnected();
     qsizetype fed = 0;
     while (fed < input.size()) {
         const qsizetype n = chunk == 0 ? input.size() - fed : std::min<qsizetype>(chunk, input.size() - fed);
         receiver.append(QByteArrayView(input).sliced(fed, n));
         fed += n;
         for (;;) {
-            const auto step = receiver.next(program.dispatcher);
+            const auto step = receiver.next(program.dispatcher());
             if (step == torvane::Receiver::Step::NeedMore) break;
             if (step == torvane::Receiver::Step::Dispatched) continue;
             // A bad first packet or a broken length ends the session; the rest of the
             // input arrives on a new one.
-            program.hooks.runDisconnected();
+            program.hooks().runDisconnected();
             receiver.reset();
-            program.hooks.runConnected();
+            program.hooks().runConnected();
             break;
         }
     }
-    program.hooks.runDisconnected();
-    program.console.clear();
+    program.hooks().runDisconnected();
+    program.console().clear();
     return 0;
 }

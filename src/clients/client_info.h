@@ -1,7 +1,7 @@
 #pragma once
 // The peer clients the core tells us about (download sources and friends).
 
-#include "downloads/arrival_table.h"
+#include "foundation/arrival_table.h"
 #include "foundation/wire/wire_codec.h"
 
 #include <QByteArray>

@@ -10,15 +10,20 @@
 
 namespace torvane {
 
-struct Services;
+class Commands;
+class Dispatcher;
+class LinkHooks;
+class Prompter;
 class ReportList;
+class Settings;
 
 class CoreOptions : public QObject {
     Q_OBJECT
 public:
     static const char* const NetworkBoxes[9];
 
-    explicit CoreOptions(Services& services, QObject* parent = nullptr);
+    CoreOptions(Settings& settings, Prompter& prompter, Commands& commands, Dispatcher& dispatcher, LinkHooks& hooks,
+                QObject* parent = nullptr);
 
     ReportList& list() const { return m_list; }
 
@@ -45,7 +50,9 @@ private:
     void clearBasicCoreFields();
     void resetNetworkBoxes();
 
-    Services& m_services;
+    Settings& m_settings;
+    Prompter& m_prompter;
+    Commands& m_commands;
     ReportList& m_list;
     QByteArray m_clientNameBytes;  // keeps bytes that are not valid UTF-8 exact on the way back
 };

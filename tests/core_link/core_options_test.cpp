@@ -27,7 +27,7 @@ QByteArray optionsPayload(const Pairs& pairs, int count = -1) {
 class OptionsTest : public ::testing::Test {
 protected:
     test::Rig rig;
-    CoreOptions options{rig.services};
+    CoreOptions options{rig.settings, rig.prompter, rig.commands, rig.dispatcher, rig.hooks};
     ReportList& list = options.list();
 
     bool receive(const Pairs& pairs, int count = -1) {
@@ -247,12 +247,12 @@ TEST(CoreOptionsOverTheWire, SendSettingsReachesTheCoreInOrder) {
     ASSERT_TRUE(wired.build());
     fakecore::FakeCore& core = wired.core;
     Program& program = *wired.program;
-    EXPECT_FALSE(program.shell.sendSettingsEnabled());
+    EXPECT_FALSE(program.shell().sendSettingsEnabled());
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
-    EXPECT_TRUE(program.shell.sendSettingsEnabled());
+    EXPECT_TRUE(program.shell().sendSettingsEnabled());
     core.send(1, optionsPayload({{"client_name", "core"}, {"enable_gnutella", "true"}, {"max_opened_connections", "9"}}));
-    ASSERT_TRUE(test::waitUntil([&] { return program.settings.integer("maxcon") == 9; }));
+    ASSERT_TRUE(test::waitUntil([&] { return program.settings().integer("maxcon") == 9; }));
     core.clearReceived();
     program.coreOptions().sendSettingsToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 13; }));

@@ -15,6 +15,7 @@
 #include "servers/networks.h"
 #include "settings/settings.h"
 #include "supervisor/statistics.h"
+#include "support/headless_program.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "uploads/uploads.h"
@@ -62,13 +63,8 @@ QByteArray made(quint16 opcode, const char* fields) {
     return EncodeInt(2, opcode) + payload.value_or(QByteArray());
 }
 
-struct Headless {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
-    Headless() { program.statistics->timer().stop(); }
+struct Headless : test::HeadlessProgram {
+    Headless() { program.statistics().timer().stop(); }
 };
 
 QString joined(const QList<QByteArray>& texts) { return QString::fromLatin1(texts.join('|').toHex()); }
@@ -76,13 +72,13 @@ QString joined(const QList<QByteArray>& texts) { return QString::fromLatin1(text
 // Everything the decoders can change, one line per item, so a difference shows where.
 QStringList snapshot(Program& p) {
     QStringList out;
-    QStringList names = p.lists.names();
+    QStringList names = p.lists().names();
     names.sort();
     for (const QString& name : names) {
-        const ReportList& list = p.lists.get(name);
+        const ReportList& list = p.lists().get(name);
         for (int r = 0; r < list.count(); ++r) out << name + ": " + list.rowTexts(r).join(u'|');
     }
-    const FileTable& files = p.downloads->files();
+    const FileTable& files = p.downloads().files();
     for (int i = 0; i < files.count(); ++i) {
         const file_info& f = files.at(i);
         QStringList sources;
@@ -98,7 +94,7 @@ QStringList snapshot(Program& p) {
                    .arg(sources.join(u',')).arg(f.source_count).arg(f.connected_count).arg(f.name_index)
                    .arg(f.last_info_time);
     }
-    const ClientTable& clients = p.clients->table();
+    const ClientTable& clients = p.clients().table();
     for (int i = 0; i < clients.count(); ++i) {
         const client_info& c = clients.at(i);
         QStringList tags, browsed;
@@ -109,23 +105,23 @@ QStringList snapshot(Program& p) {
                    .arg(int(c.state)).arg(c.client_type).arg(QString::fromLatin1(c.name.toHex()))
                    .arg(tags.join(u','), browsed.join(u','));
     }
-    for (const shared_info& s : p.uploads->sharedTable().entries())
+    for (const shared_info& s : p.uploads().sharedTable().entries())
         out << QStringLiteral("shared %1 net %2 name %3 size %4 up %5 asked %6 md4 %7")
                    .arg(s.num).arg(s.network).arg(QString::fromLatin1(s.name.toHex()))
                    .arg(s.size).arg(s.uploaded).arg(s.requests).arg(QString::fromLatin1(s.md4));
-    for (const file_network_info& n : p.networks->table().entries())
+    for (const file_network_info& n : p.networks().table().entries())
         out << QStringLiteral("network %1 %2").arg(n.num).arg(QString::fromLatin1(n.name.toHex()));
-    const TransferCounters& t = p.uploads->counters();
+    const TransferCounters& t = p.uploads().counters();
     out << QStringLiteral("counters %1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
                .arg(t.SessionUploaded).arg(t.SessionDownloaded).arg(t.SharedBytes).arg(t.SharedFileCount)
                .arg(t.UploadRate1).arg(t.DownloadRate1).arg(t.UploadRate2).arg(t.DownloadRate2)
                .arg(t.DownloadingFileCount).arg(t.DownloadedFileCount);
-    for (const QString& line : p.console.lines()) out << "console: " + line;
-    out << "status: " + p.shell.statusText() << QStringLiteral("views %1").arg(int(p.shell.viewsEnabled()));
+    for (const QString& line : p.console().lines()) out << "console: " + line;
+    out << "status: " + p.shell().statusText() << QStringLiteral("views %1").arg(int(p.shell().viewsEnabled()));
     for (const SettingDef& d : Settings::definitions())
         out << QStringLiteral("setting %1 = %2 %3")
-                   .arg(d.name, p.settings.value(d.name).toString(),
-                        p.settings.isEnabled(d.name) ? QStringLiteral("on") : QStringLiteral("off"));
+                   .arg(d.name, p.settings().value(d.name).toString(),
+                        p.settings().isEnabled(d.name) ? QStringLiteral("on") : QStringLiteral("off"));
     return out;
 }
 
@@ -141,7 +137,7 @@ void tellTheBasics(Program& p) {
         made(opcode::SharedFileInfo, R"(i32:7 i32:1 s:"song.mp3" i32:4000 i64:100 i32:2 )"
                                      R"(md4:0123456789abcdeffedcba9876543210)"),
     };
-    for (const QByteArray& b : basics) ASSERT_TRUE(p.dispatcher.dispatch(b));
+    for (const QByteArray& b : basics) ASSERT_TRUE(p.dispatcher().dispatch(b));
 }
 
 struct RecordCase {
@@ -196,27 +192,27 @@ TEST(WholeRecords, EveryPrefixOfARecordIsRefusedAndChangesNothing) {
         Headless h;
         Program& p = h.program;
         tellTheBasics(p);
-        ASSERT_EQ(p.dispatcher.rejectedCount(), 0);
+        ASSERT_EQ(p.dispatcher().rejectedCount(), 0);
         const QStringList before = snapshot(p);
         const test::CapturedLog log("torvane.protocol");
 
         for (qsizetype n = 2; n < read; ++n) {
-            EXPECT_FALSE(p.dispatcher.dispatch(c.body.first(n))) << n << " bytes";
-            EXPECT_EQ(p.dispatcher.rejectedCount(), n - 1) << n << " bytes";
+            EXPECT_FALSE(p.dispatcher().dispatch(c.body.first(n))) << n << " bytes";
+            EXPECT_EQ(p.dispatcher().rejectedCount(), n - 1) << n << " bytes";
             ASSERT_EQ(log.lines().size(), n - 1) << n << " bytes";
             EXPECT_TRUE(log.lines().last().startsWith(QStringLiteral("rejected opcode %1 length %2: ").arg(op).arg(n)))
                 << log.lines().last().toStdString();
             const QStringList now = snapshot(p);
             ASSERT_EQ(now, before) << n << " bytes";
         }
-        const qint64 refused = p.dispatcher.rejectedCount();
+        const qint64 refused = p.dispatcher().rejectedCount();
         EXPECT_EQ(refused, read - 2);
 
-        EXPECT_TRUE(p.dispatcher.dispatch(c.body));
+        EXPECT_TRUE(p.dispatcher().dispatch(c.body));
         EXPECT_NE(snapshot(p), before) << "the whole record changes something";
         for (qsizetype n = read; n < c.body.size(); ++n)
-            EXPECT_TRUE(p.dispatcher.dispatch(c.body.first(n))) << n << " bytes: trailing fields are optional";
-        EXPECT_EQ(p.dispatcher.rejectedCount(), refused);
+            EXPECT_TRUE(p.dispatcher().dispatch(c.body.first(n))) << n << " bytes: trailing fields are optional";
+        EXPECT_EQ(p.dispatcher().rejectedCount(), refused);
         EXPECT_EQ(log.lines().size(), refused);
     }
 }
@@ -228,13 +224,13 @@ TEST(WholeRecords, TheRecordedLoginBurstDecodesWithoutARefusal) {
     Program& p = h.program;
     const test::CapturedLog log("torvane.protocol");
     int decoded = 0;
-    for (const QByteArray& b : bodies) decoded += p.dispatcher.dispatch(b) ? 1 : 0;
-    EXPECT_EQ(p.dispatcher.rejectedCount(), 0);
+    for (const QByteArray& b : bodies) decoded += p.dispatcher().dispatch(b) ? 1 : 0;
+    EXPECT_EQ(p.dispatcher().rejectedCount(), 0);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().value(0).toStdString();
     // Everything but the 20,001 ServerInfo and the kinds nobody reads (31, 36 and 38).
     EXPECT_EQ(decoded, 22'308 - 20'001 - 1 - 211 - 76);
-    EXPECT_EQ(p.downloads->files().count(), 2001);
-    EXPECT_EQ(p.networks->table().size(), 4);
-    EXPECT_EQ(p.uploads->counters().DownloadingFileCount, 2001);
+    EXPECT_EQ(p.downloads().files().count(), 2001);
+    EXPECT_EQ(p.networks().table().size(), 4);
+    EXPECT_EQ(p.uploads().counters().DownloadingFileCount, 2001);
     EXPECT_GT(p.coreOptions().list().count(), 200);
 }

@@ -78,7 +78,7 @@ QMenu* createConsoleMenu(ConsoleCommands& commands, QWidget* parent) {
 
 QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     ConsoleCommands& commands = program.consoleCommands();
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
 
     auto* strip = new ConsoleStrip(commands, parent);
     strip->setObjectName(QStringLiteral("consolepanel"));
@@ -108,9 +108,9 @@ QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     box->setFont(font);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setMaximumBlockCount(MaxConsoleLines);
-    for (const QString& line : program.console.lines()) box->appendPlainText(line);
-    QObject::connect(&program.console, &Console::lineAdded, box, &QPlainTextEdit::appendPlainText);
-    QObject::connect(&program.console, &Console::cleared, box, &QPlainTextEdit::clear);
+    for (const QString& line : program.console().lines()) box->appendPlainText(line);
+    QObject::connect(&program.console(), &Console::lineAdded, box, &QPlainTextEdit::appendPlainText);
+    QObject::connect(&program.console(), &Console::cleared, box, &QPlainTextEdit::clear);
     box->installEventFilter(new EnterFilter(commands, box));
     middle->addWidget(box, 1);
     strip->bars = new QVBoxLayout;
@@ -155,7 +155,7 @@ void attachConsoleSplitter(Program& program, QSplitter* splitter, QWidget* strip
     if (index <= 0) return;
     splitter->setCollapsible(index, false);
     auto place = [splitter, strip, index, &program](int height) {
-        const bool shown = program.settings.flag(ShowSetting);
+        const bool shown = program.settings().flag(ShowSetting);
         splitter->handle(index)->setVisible(shown);
         // The strip may hear of the change after us; its height limits must allow this one.
         if (shown) {

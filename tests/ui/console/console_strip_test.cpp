@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 #include "ui/console/console_strip.h"
 #include "ui/settings/core_pages.h"
+#include "support/headless_program.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,9 +32,9 @@ using namespace torvane;
 
 namespace {
 
-class StripTest : public ::testing::Test {
+class StripTest : public ::testing::Test, protected test::HeadlessProgram {
 protected:
-    StripTest() : program(prompter, desktop, clock, dir.path()) {
+    StripTest() {
         strip.reset(createConsoleStrip(program, nullptr));
         box = strip->findChild<QPlainTextEdit*>("console");
         show = strip->findChild<QCheckBox*>("enableconsole");
@@ -42,8 +43,8 @@ protected:
     // Connects to a simulated core and waits for the handshake.
     void connectCore() {
         ASSERT_TRUE(core.listen());
-        program.settings.set("host", "127.0.0.1");
-        program.settings.set("port", QString::number(core.port()));
+        program.settings().set("host", "127.0.0.1");
+        program.settings().set("port", QString::number(core.port()));
         program.connection().connectToCore();
         ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
         core.clearReceived();
@@ -61,12 +62,7 @@ protected:
         return -1;
     }
 
-    QTemporaryDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
     fakecore::FakeCore core;
-    Program program;
     std::unique_ptr<QWidget> strip;
     QPlainTextEdit* box = nullptr;
     QCheckBox* show = nullptr;
@@ -89,7 +85,7 @@ TEST_F(StripTest, ShowsTheLogAndItsControls) {
     EXPECT_EQ(captions.size(), 10);
     EXPECT_EQ(captions.mid(0, 3), (QStringList{"Console", "Clear Console", "-"}));
     EXPECT_TRUE(menu->actions().at(0)->font().bold());
-    program.console.addLine("later line");
+    program.console().addLine("later line");
     EXPECT_TRUE(box->toPlainText().endsWith("\nlater line"));
 }
 
@@ -137,7 +133,7 @@ TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
     EXPECT_FALSE(splitter.handle(1)->isVisible());
 
     show->setChecked(true);
-    EXPECT_TRUE(program.settings.flag("enableconsole"));
+    EXPECT_TRUE(program.settings().flag("enableconsole"));
     ASSERT_TRUE(test::waitUntil([&] { return panel->height() == 200; })) << panel->height();
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(splitter.handle(1)->isVisible());
@@ -145,9 +141,9 @@ TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
     // The user drags the handle: the new height is remembered.
     splitter.setSizes({700 - 150 - splitter.handleWidth(), 150});
     emit splitter.splitterMoved(700 - 150, 1);
-    EXPECT_EQ(program.settings.integer("lastconsolepanelheight"), 150);
+    EXPECT_EQ(program.settings().integer("lastconsolepanelheight"), 150);
 
-    program.settings.set("enableconsole", false);
+    program.settings().set("enableconsole", false);
     EXPECT_FALSE(show->isChecked());
     ASSERT_TRUE(test::waitUntil([&] { return panel->height() == 42; }));
     show->setChecked(true);
@@ -160,7 +156,7 @@ TEST_F(StripTest, StatusBarsGoBelowTheTextBox) {
     addConsoleStatusBar(strip.get(), bar);
     EXPECT_EQ(bar->parentWidget(), strip.get());
     strip->resize(500, 200);
-    program.settings.set("enableconsole", true);
+    program.settings().set("enableconsole", true);
     strip->show();
     ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
     EXPECT_GE(bar->geometry().top(), box->geometry().bottom());
@@ -190,7 +186,7 @@ TEST_F(StripTest, BasicCorePageIsBoundBothWays) {
     EXPECT_EQ(page->findChildren<QCheckBox*>().size(), 10);
 
     // From the core to the controls...
-    program.dispatcher.dispatch(EncodeInt(2, 1) + WireWriter()
+    program.dispatcher().dispatch(EncodeInt(2, 1) + WireWriter()
                                                        .int16(3)
                                                        .string("client_name")
                                                        .string("core")
@@ -202,16 +198,16 @@ TEST_F(StripTest, BasicCorePageIsBoundBothWays) {
     EXPECT_EQ(name->text(), "core");
     EXPECT_TRUE(gnutella->isChecked());
     EXPECT_EQ(maxcon->value(), 40);
-    program.settings.setEnabled("egnutella", true);
+    program.settings().setEnabled("egnutella", true);
     EXPECT_TRUE(gnutella->isEnabled());
     // ... and from the controls to the settings.
     QTest::keyClicks(name, "2");
-    EXPECT_EQ(program.settings.text("curclientname"), "core2");
+    EXPECT_EQ(program.settings().text("curclientname"), "core2");
     maxcon->setValue(-5);
-    EXPECT_EQ(program.settings.integer("maxcon"), -5);
+    EXPECT_EQ(program.settings().integer("maxcon"), -5);
     gnutella->setChecked(false);
-    EXPECT_FALSE(program.settings.flag("egnutella"));
-    program.shell.setSendSettingsEnabled(true);
+    EXPECT_FALSE(program.settings().flag("egnutella"));
+    program.shell().setSendSettingsEnabled(true);
     EXPECT_TRUE(send->isEnabled());
 }
 
@@ -221,7 +217,7 @@ TEST_F(StripTest, OptionListPopupNamesTheSelectedOption) {
     ASSERT_TRUE(edit);
     auto* menu = qobject_cast<QMenu*>(edit->parent());
     ASSERT_TRUE(menu);
-    program.dispatcher.dispatch(EncodeInt(2, 1) + WireWriter().int16(1).string("a").string("1").take());
+    program.dispatcher().dispatch(EncodeInt(2, 1) + WireWriter().int16(1).string("a").string("1").take());
     emit menu->aboutToShow();
     EXPECT_EQ(edit->text(), "-- nothing selected --");
     EXPECT_FALSE(edit->isEnabled());
