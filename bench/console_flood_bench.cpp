@@ -66,7 +66,7 @@ void BM_ConsoleAnswer(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
-        program->settings.set("enableconsole", true);
+        program->settings().set("enableconsole", true);
         std::unique_ptr<QWidget> strip(createConsoleStrip(*program, nullptr));
         strip->resize(900, 300);
         strip->show();
@@ -76,8 +76,8 @@ void BM_ConsoleAnswer(benchmark::State& state) {
             state.SkipWithError("the simulated core did not start");
             return;
         }
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(port));
+        program->settings().set("host", "127.0.0.1");
+        program->settings().set("port", QString::number(port));
         const double rssBefore = rssMb();
         state.ResumeTiming();
 
@@ -93,12 +93,12 @@ void BM_ConsoleAnswer(benchmark::State& state) {
         probe.start();
         program->connection().connectToCore();
         QEventLoop loop;
-        QObject::connect(&program->console, &Console::lineAdded, &loop, [&](const QString& line) {
+        QObject::connect(&program->console(), &Console::lineAdded, &loop, [&](const QString& line) {
             if (line == last) QTimer::singleShot(0, &loop, &QEventLoop::quit);  // the box gets its batch first
         });
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
-        const bool arrived = program->console.contains(last);
+        const bool arrived = program->console().contains(last);
         const qint64 arrival = total.elapsed();
         probe.stop();
 
@@ -108,7 +108,7 @@ void BM_ConsoleAnswer(benchmark::State& state) {
         state.counters["rss_growth_MB"] = rssMb() - rssBefore;
         state.counters["longest_stall_ms"] = double(longestStall);
         state.counters["arrival_ms"] = double(arrival);
-        state.counters["console_lines"] = double(program->console.lines().size());
+        state.counters["console_lines"] = double(program->console().lines().size());
         program->connection().setShuttingDown();
         program->connection().disconnectFromCore();
         core.kill();

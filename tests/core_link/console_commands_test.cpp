@@ -14,7 +14,7 @@ namespace {
 class ConsoleTest : public ::testing::Test {
 protected:
     test::Rig rig;
-    ConsoleCommands console{rig.services};
+    ConsoleCommands console{rig.settings, rig.console, rig.commands, rig.dispatcher};
 
     QByteArray consoleText(const QByteArray& text) {
         // The int16 in front is not trusted as a length; give it a wrong one on purpose.

@@ -114,10 +114,9 @@ TEST(BigCore, TheProgramsDecodersReadEveryRecord) {
             EXPECT_NE(c.state, '7');
             clients.insert(c.num);
         } else if (f.opcode == 4) {
-            const auto r = DecodeResultInfo(f.body);
-            ASSERT_TRUE(r);
-            EXPECT_EQ(r->tags.first().name, "availability");
-            results.insert(r->num);
+            const result_info r = DecodeResultInfo(f.body);  // throws on a record cut short
+            EXPECT_EQ(r.tags.first().name, "availability");
+            results.insert(r.num);
         } else if (f.opcode == 26) {
             // Servers: the typed tags are read by their types, and newer fields follow.
             WireReader in(f.body, 2 + 8);
@@ -181,12 +180,12 @@ protected:
         program->connection().connectToCore();
         const QString last =
             QString::fromLatin1(fakecore::consoleAnswerLine(fakecore::consoleAnswerLines(shape.consoleBytes) - 1));
-        ASSERT_TRUE(test::waitUntil([&] { return program->console.contains(last); }, 20000));
+        ASSERT_TRUE(test::waitUntil([&] { return program->console().contains(last); }, 20000));
     }
 
     QStringList captions(const char* list) {
         QStringList out;
-        ReportList& l = program->lists.get(list);
+        ReportList& l = program->lists().get(list);
         for (int r = 0; r < l.count(); ++r) out << l.caption(r);
         out.sort();
         return out;
@@ -204,15 +203,15 @@ TEST_F(EarlyLogin, EveryRecordTwiceUpdatesRowsInPlace) {
     for (int i = 1; i <= shape.downloads; ++i) numbers << QString::number(i);
     numbers.sort();
     EXPECT_EQ(captions("dllist"), numbers) << "each download shows once";
-    EXPECT_EQ(program->downloads->files().count(), shape.downloads);
-    EXPECT_EQ(program->clients->table().count(), shape.clients);
+    EXPECT_EQ(program->downloads().files().count(), shape.downloads);
+    EXPECT_EQ(program->clients().table().count(), shape.clients);
     EXPECT_EQ(captions("friendsuserlist"), (QStringList{"1", "101", "151", "51"})) << "each friend shows once";
     EXPECT_EQ(program->coreOptions().list().count(), shape.options);
 
     // Sources listed twice count once: each file has its clients, each counted by state.
     static const char states[] = "4403406154";
     for (int i = 0; i < shape.downloads; ++i) {
-        const file_info* file = program->downloads->files().find(i + 1);
+        const file_info* file = program->downloads().files().find(i + 1);
         ASSERT_TRUE(file);
         int sources = 0, counted = 0, connected = 0;
         for (int c = 1; c <= shape.clients; ++c)

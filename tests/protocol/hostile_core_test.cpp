@@ -137,8 +137,8 @@ TEST_F(HostileCore, HangUpsInTheMiddleOfTheBurst) {
         ASSERT_TRUE(waitUntil([&] { return link().receiver().receivedBytes() >= cut; }, 20000));
         core.resetClient();
         ASSERT_TRUE(waitUntil([&] { return count("Disconnected from core.") == 1; }));
-        EXPECT_EQ(program->downloads->files().count(), 0);
-        EXPECT_EQ(program->clients->table().count(), 0);
+        EXPECT_EQ(program->downloads().files().count(), 0);
+        EXPECT_EQ(program->clients().table().count(), 0);
         EXPECT_EQ(link().receiver().buffered(), 0);
     }
     // The last time the core lets the burst finish: everything arrives, once.
@@ -150,8 +150,8 @@ TEST_F(HostileCore, HangUpsInTheMiddleOfTheBurst) {
     const QString last =
         QString::fromLatin1(fakecore::consoleAnswerLine(fakecore::consoleAnswerLines(shape.consoleBytes) - 1));
     ASSERT_TRUE(waitUntil([&] { return console().contains(last); }, 60000));
-    EXPECT_EQ(program->downloads->files().count(), shape.downloads);
-    EXPECT_EQ(program->clients->table().count(), shape.clients);
+    EXPECT_EQ(program->downloads().files().count(), shape.downloads);
+    EXPECT_EQ(program->clients().table().count(), shape.clients);
     EXPECT_EQ(count("Disconnected from core."), 0);
     EXPECT_LE(peakBuffered, std::max(CoreConnection::ReadAheadBytes, answerFrame))
         << "the read-ahead holds during every burst; only the answer, one packet, is larger";

@@ -121,7 +121,7 @@ QMenu* createConsoleMenu(ConsoleCommands& commands, QWidget* parent) {
 
 QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     ConsoleCommands& commands = program.consoleCommands();
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
 
     auto* strip = new ConsoleStrip(commands, parent);
     strip->setObjectName(QStringLiteral("consolepanel"));
@@ -150,7 +150,7 @@ QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     font.setStyleHint(QFont::TypeWriter);
     box->setFont(font);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    new ConsoleFeed(program.console, box);
+    new ConsoleFeed(program.console(), box);
     box->installEventFilter(new EnterFilter(commands, box));
     middle->addWidget(box, 1);
     strip->bars = new QVBoxLayout;
@@ -195,7 +195,7 @@ void attachConsoleSplitter(Program& program, QSplitter* splitter, QWidget* strip
     if (index <= 0) return;
     splitter->setCollapsible(index, false);
     auto place = [splitter, strip, index, &program](int height) {
-        const bool shown = program.settings.flag(ShowSetting);
+        const bool shown = program.settings().flag(ShowSetting);
         splitter->handle(index)->setVisible(shown);
         // The strip may hear of the change after us; its height limits must allow this one.
         if (shown) {
