@@ -11,6 +11,7 @@
 #include "protocol/receiver.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,9 @@ World* world = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // Nearly every input holds refused records; a warning line each would drown the
+    // fuzzer's own output.
+    QLoggingCategory::setFilterRules(QStringLiteral("torvane.protocol.warning=false"));
     world = new World;
     world->program = std::make_unique<torvane::Program>(world->prompter, world->desktop, world->clock,
                                                         world->dir.path());

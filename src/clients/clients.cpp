@@ -56,6 +56,7 @@ void Clients::onClientState(QByteArrayView body) {
     WireReader r(body, 2);
     const qint32 num = r.int32();
     const QByteArray state = QByteArray::number(r.int8());
+    r.requireComplete();
     client_info* client = m_table.find(num);
     if (!client) return;
     const char old = client->state;
@@ -75,6 +76,7 @@ void Clients::onClientFile(QByteArrayView body) {
     const qint32 num = r.int32();
     r.string();  // directory
     const qint32 result = r.int32();
+    r.requireComplete();
     client_info* client = m_table.find(num);
     if (!client) return;
     m_shell.setStatusText(QStringLiteral("Receiving file list from ") + DisplayText(client->name));

@@ -2,6 +2,7 @@
 
 #include "foundation/text/raw_text.h"
 #include "foundation/console.h"
+#include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "settings/settings.h"
@@ -96,9 +97,10 @@ void ConsoleCommands::stripResized(int height) {
 void ConsoleCommands::decodeConsoleText(QByteArrayView body) {
     // The int16 at the start of the payload is not a usable length: the text is every
     // byte after it.
-    const qsizetype start = 2 + 2;
-    if (body.size() <= start) return;
-    const QByteArrayView text = body.sliced(start);
+    WireReader in(body, 2);
+    in.int16();
+    in.requireComplete();
+    const QByteArrayView text = body.sliced(in.position());
     qsizetype from = 0;
     while (from < text.size()) {
         qsizetype lf = text.indexOf('\n', from);

@@ -70,6 +70,14 @@ std::optional<bool> optionFlag(const QByteArray& raw) {
     return nonZero(whole) || nonZero(fraction);
 }
 
+// A "Basic core" option whose value does not convert makes the whole record malformed.
+void requireConvertible(const QByteArray& name, const QByteArray& value) {
+    for (const FlagOption& f : FlagOptions)
+        if (name == f.option && !optionFlag(value)) throw DecodeError("option value is not a boolean");
+    for (const FlagOption& f : NumberOptions)
+        if (name == f.option && !decimalInteger(value)) throw DecodeError("option value is not a decimal integer");
+}
+
 QByteArray flagText(bool on) { return on ? QByteArrayLiteral("True") : QByteArrayLiteral("False"); }
 
 const QString EditPrefix = QStringLiteral("Edit value of ");
@@ -112,14 +120,20 @@ QByteArray CoreOptions::optionValue(const QByteArray& name) const {
 }
 
 void CoreOptions::decodeOptionsInfo(QByteArrayView body) {
-    WireReader in(body, 2 + 2);  // the pair count is not used: pairs run to the end
-    while (!in.atEnd()) {
-        const QByteArray name = in.string();
-        const QByteArray value = in.string();
-        // A pair cut off by the end of the body is not an option the core told us.
-        if (in.overrun()) return;
-        applyPair(name, value);
+    WireReader in(body, 2);
+    // Cores count their pairs right, so fewer pairs than the count is a record cut short;
+    // pairs past the count are read all the same, to the end of the body.
+    const int count = in.int16();
+    QList<std::pair<QByteArray, QByteArray>> pairs;
+    while (pairs.size() < count || !in.atEnd()) {
+        QByteArray name = in.string();
+        QByteArray value = in.string();
+        if (in.overrun()) break;
+        pairs.append({std::move(name), std::move(value)});
     }
+    in.requireComplete();
+    for (const auto& [name, value] : pairs) requireConvertible(name, value);
+    for (const auto& [name, value] : pairs) applyPair(name, value);
 }
 
 void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
@@ -139,18 +153,11 @@ void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
     } else if (name == "client_ip") {
         settings.set(QStringLiteral("curip"), DisplayText(value));
     }
-    for (const FlagOption& f : FlagOptions) {
-        if (name != f.option) continue;
-        const std::optional<bool> on = optionFlag(value);
-        if (!on) throw DecodeError("option value is not a boolean");
-        settings.set(QLatin1String(f.setting), *on);
-    }
-    for (const FlagOption& f : NumberOptions) {
-        if (name != f.option) continue;
-        const std::optional<qint32> n = decimalInteger(value);
-        if (!n) throw DecodeError("option value is not a decimal integer");
-        settings.set(QLatin1String(f.setting), *n);
-    }
+    // requireConvertible let only values through that convert.
+    for (const FlagOption& f : FlagOptions)
+        if (name == f.option) settings.set(QLatin1String(f.setting), optionFlag(value).value_or(false));
+    for (const FlagOption& f : NumberOptions)
+        if (name == f.option) settings.set(QLatin1String(f.setting), decimalInteger(value).value_or(0));
 }
 
 QString CoreOptions::editItemText() const {

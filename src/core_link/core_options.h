@@ -27,8 +27,8 @@ public:
 
     ReportList& list() const { return m_list; }
 
-    // OptionsInfo: name/value pairs to the end of the body. A value that does not convert
-    // for its control stops the message there (the pairs before it stay applied).
+    // OptionsInfo: name/value pairs to the end of the body. A record cut short, or with a
+    // value that does not convert for its control, throws DecodeError and changes nothing.
     void decodeOptionsInfo(QByteArrayView body);
 
     // The option list's popup: its one item's text and whether it is usable.

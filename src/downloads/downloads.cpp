@@ -245,6 +245,7 @@ void Downloads::onFileAddSource(QByteArrayView body) {
     WireReader r(body, 2);
     const qint32 fileNum = r.int32();
     const qint32 clientNum = r.int32();
+    r.requireComplete();
     const client_info* client = m_clients.find(clientNum);
     if (!client || client->state == '7' || fileNum < 0) return;
     file_info* file = m_files.find(fileNum);

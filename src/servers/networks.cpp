@@ -68,6 +68,7 @@ void Networks::onNetworkInfo(QByteArrayView body) {
     file_network_info network;
     network.num = in.int32();
     network.name = in.string();
+    in.requireComplete();
     for (const NetworkBoxes& entry : boxesByNetwork()) {
         if (network.name != entry.name) continue;
         for (const QString& box : entry.boxes) m_settings.setEnabled(box, true);

@@ -72,6 +72,7 @@ void Uploads::SharedFileUpload(QByteArrayView body) {
     const qint32 num = in.int32();
     const auto uploaded = quint32(in.int64());
     const qint32 requests = in.int32();
+    in.requireComplete();
     shared_info* entry = m_table.find(num);
     if (!entry) return;
     entry->uploaded = uploaded;
@@ -86,6 +87,7 @@ void Uploads::SharedFileUpload(QByteArrayView body) {
 void Uploads::SharedFileUnshared(QByteArrayView body) {
     WireReader in(body, 2);
     const qint32 num = in.int32();
+    in.requireComplete();
     if (!m_table.remove(num)) return;
     const int row = m_uploadlist.findRow(QString::number(num));
     if (row >= 0) m_uploadlist.removeRow(row);

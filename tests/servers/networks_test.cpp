@@ -65,17 +65,6 @@ TEST(Networks, NamesAreKeptAsBytesAndShownAsText) {
     EXPECT_EQ(f.networks.networkNameText(2), QString::fromUtf8("G\xc3\xa9" "ant"));
 }
 
-TEST(Networks, TruncatedBodiesReadMissingFieldsAsZeroOrEmpty) {
-    Fixture f;
-    EXPECT_TRUE(f.program.dispatcher().dispatch(hex("14 00  05 00 00 00")));  // no name
-    EXPECT_TRUE(f.program.dispatcher().dispatch(hex("14 00  06 00 00 00  0a 00 44 6f")));  // name cut short
-    EXPECT_TRUE(f.program.dispatcher().dispatch(hex("14 00")));  // nothing at all: network 0
-    EXPECT_EQ(f.networks.networkName(5), QByteArray(""));
-    EXPECT_EQ(f.networks.networkName(6), QByteArray("Do"));
-    EXPECT_EQ(f.networks.networkName(0), QByteArray(""));
-    EXPECT_EQ(f.enabledBoxes(), (QStringList{"efasttrack", "ebittorrent", "eovernet"}));  // as at start
-}
-
 TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
     struct Case {
         const char* name;

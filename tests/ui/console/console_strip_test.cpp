@@ -12,6 +12,7 @@
 #include "support/headless_program.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -86,7 +88,7 @@ TEST_F(StripTest, ShowsTheLogAndItsControls) {
     EXPECT_EQ(captions.mid(0, 3), (QStringList{"Console", "Clear Console", "-"}));
     EXPECT_TRUE(menu->actions().at(0)->font().bold());
     program.console().addLine("later line");
-    EXPECT_TRUE(box->toPlainText().endsWith("\nlater line"));
+    EXPECT_TRUE(test::waitUntil([&] { return box->toPlainText().endsWith("\nlater line"); }));
 }
 
 TEST_F(StripTest, EnterOnAnEarlierLineSendsThatLine) {
@@ -116,7 +118,31 @@ TEST_F(StripTest, EnterOnTrvnDebugAppendsTheNewValue) {
     putCaretOn("trvn_debug");
     QTest::keyClick(box, Qt::Key_Enter);
     EXPECT_TRUE(program.consoleCommands().debugMode());
-    EXPECT_TRUE(box->toPlainText().endsWith("trvn_debug\nToggle Debug to: True\n"));
+    EXPECT_TRUE(test::waitUntil([&] { return box->toPlainText().endsWith("trvn_debug\nToggle Debug to: True\n"); }));
+}
+
+TEST_F(StripTest, AHugeAnswerReachesTheBoxInOneBatchKeepingTheNewestLines) {
+    QByteArray text;
+    const int lines = 25000;
+    for (int i = 0; i < lines; ++i) text += "answer line " + QByteArray::number(i) + "\n";
+    int changes = 0;
+    QObject::connect(box->document(), &QTextDocument::contentsChanged, [&] { ++changes; });
+    program.dispatcher().dispatch(EncodeInt(2, 19) + WireWriter().string(text).take());
+    EXPECT_EQ(changes, 0) << "nothing is appended line by line";
+    ASSERT_TRUE(test::waitUntil([&] { return changes > 0; }));
+    const int limit = program.console().maxLines();
+    EXPECT_EQ(box->document()->blockCount(), limit);
+    EXPECT_EQ(box->document()->lastBlock().text(), QString("answer line %1").arg(lines - 1));
+    EXPECT_EQ(box->document()->firstBlock().text(), QString("answer line %1").arg(lines - limit));
+
+    // A smaller bound takes effect in the box as well; clearing empties both.
+    program.console().setMaxLines(100);
+    EXPECT_EQ(box->document()->blockCount(), 100);
+    EXPECT_EQ(box->document()->lastBlock().text(), QString("answer line %1").arg(lines - 1));
+    program.console().addLine("pending");
+    program.console().clear();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(box->toPlainText(), "");
 }
 
 TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
