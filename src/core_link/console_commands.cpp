@@ -11,8 +11,8 @@ namespace torvane {
 
 namespace {
 
-const QString ShowSetting = QStringLiteral("enableconsole");
-const QString HeightSetting = QStringLiteral("lastconsolepanelheight");
+constexpr auto ShowSetting = S::enableconsole;
+constexpr auto HeightSetting = S::lastconsolepanelheight;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ ConsoleCommands::ConsoleCommands(Services& services, QObject* parent)
     : QObject(parent), m_services(services) {
     for (const QString& line : InitialLines) services.console.addLine(line);
     services.dispatcher.add(opcode::ConsoleText, [this](QByteArrayView body) { decodeConsoleText(body); });
-    connect(&services.settings, &Settings::changed, this, [this](const QString& name) {
+    connect(&services.settings, &Settings::changed, this, [this](SettingId name) {
         if (name == ShowSetting) emit stripHeightChanged(stripHeight());
     });
 }
@@ -85,12 +85,12 @@ void ConsoleCommands::runMenuItem(const ConsoleMenuItem& item) {
 void ConsoleCommands::clearConsole() { m_services.console.clear(); }
 
 int ConsoleCommands::stripHeight() const {
-    return m_services.settings.flag(ShowSetting) ? m_services.settings.integer(HeightSetting) : CollapsedHeight;
+    return m_services.settings.get(ShowSetting) ? m_services.settings.get(HeightSetting) : CollapsedHeight;
 }
 
 void ConsoleCommands::stripResized(int height) {
     // Only a shown console has a height worth remembering.
-    if (m_services.settings.flag(ShowSetting)) m_services.settings.set(HeightSetting, height);
+    if (m_services.settings.get(ShowSetting)) m_services.settings.set(HeightSetting, height);
 }
 
 void ConsoleCommands::decodeConsoleText(QByteArrayView body) {

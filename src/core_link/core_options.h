@@ -16,8 +16,6 @@ class ReportList;
 class CoreOptions : public QObject {
     Q_OBJECT
 public:
-    static const char* const NetworkBoxes[9];
-
     explicit CoreOptions(Services& services, QObject* parent = nullptr);
 
     ReportList& list() const { return m_list; }
@@ -41,7 +39,7 @@ public:
 private:
     int findOption(const QByteArray& name) const;
     void applyPair(const QByteArray& name, const QByteArray& value);
-    QByteArray textSetting(const QString& setting) const;
+    QByteArray clientNameBytes() const;
     void clearBasicCoreFields();
     void resetNetworkBoxes();
 

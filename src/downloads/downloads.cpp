@@ -60,14 +60,14 @@ Downloads::Downloads(Services& services, QObject* parent)
 
     auto* selection = m_running.selectionModel();
     connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { dllistSelectItem(true); });
-    connect(&services.settings, &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("showusers") && !m_services.settings.flag(name)) {
+    connect(&services.settings, &Settings::changed, this, [this](SettingId name) {
+        if (name == S::showusers && !m_services.settings.get(S::showusers)) {
             m_users.clear();
-        } else if (name == QLatin1String("usechunkbars") || name == QLatin1String("usefadeeffect")) {
+        } else if (name == S::usechunkbars || name == S::usefadeeffect) {
             // The cached pictures were drawn in the other style.
             for (int i = 0; i < m_files.count(); ++i) m_files.at(i).chunk_image = QImage();
             for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
-        } else if (name == QLatin1String("colorlists") || name == QLatin1String("shownetico")) {
+        } else if (name == S::colorlists || name == S::shownetico) {
             for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
         }
     });
@@ -133,7 +133,7 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
     if (networkName)
         if (const std::optional<QString> name = networkName(file.network)) m_running.setText(row, DlNetwork, *name);
     setFilenameCell(m_running, row, DlFilename, ShownName(file, file.name_index));
-    const bool inBytes = m_services.settings.flag(QStringLiteral("sizeinbyte"));
+    const bool inBytes = m_services.settings.get(S::sizeinbyte);
     m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
     m_running.setText(row, DlDownloaded, SizeText(file.downloaded, inBytes));
     m_running.setText(row, DlFileSize, SizeText(file.size, inBytes));
@@ -142,7 +142,7 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
     m_running.setText(row, DlRate, RateText(file.rate));
     m_running.setText(row, DlAvailibility,
                       AvailabilityText(CountChunks(file.chunks, file.availability,
-                                                   m_services.settings.flag(QStringLiteral("userelav")))));
+                                                   m_services.settings.get(S::userelav))));
     m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
                                                      : FormatRemainingTime(file.size, file.downloaded, file.rate));
 }
@@ -154,7 +154,7 @@ void Downloads::finishedBranch(std::unique_ptr<file_info> fresh) {
     m_finished.setText(row, 0, caption);
     setFilenameCell(m_finished, row, PlainFilename, ShownName(*fresh, ChooseNameIndex(*fresh, 0, false)));
     m_finished.setText(row, PlainFileSize,
-                       SizeText(fresh->size, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+                       SizeText(fresh->size, m_services.settings.get(S::sizeinbyte)));
     removeFirstRow(m_running, caption);
     fresh->rate = QByteArrayLiteral("0");
     m_files.replace(std::move(fresh));
@@ -167,7 +167,7 @@ void Downloads::sharedBranch(const file_info& fresh) {
     if (m_shared.findRow(caption) >= 0) return;
     const int row = m_shared.addRow(caption, {QString(), QString()});
     setFilenameCell(m_shared, row, PlainFilename, ShownName(fresh, ChooseNameIndex(fresh, 0, false)));
-    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_services.settings.get(S::sizeinbyte)));
 }
 
 void Downloads::cancelledBranch(qint32 num) {
@@ -196,7 +196,7 @@ void Downloads::onFileDownloaded(QByteArrayView body) {
         file->last_info_time = m_services.clock.now();
         file->refresh_count = 0;
         file->downloaded = p.downloaded;
-        if (m_services.settings.flag(QStringLiteral("autoverifyallchunks")) && file->downloaded > file->size
+        if (m_services.settings.get(S::autoverifyallchunks) && file->downloaded > file->size
             && file->isRunning()) {
             m_services.commands.VerifyAllChunks(file->num);
             m_services.console.addLine(QStringLiteral("Error: Downloaded filesize for file number %1 is bigger than "
@@ -212,7 +212,7 @@ void Downloads::onFileDownloaded(QByteArrayView body) {
 
 void Downloads::setProgressCells(int row, const file_info& file) {
     m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
-    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_services.settings.get(S::sizeinbyte)));
     m_running.setText(row, DlSrcs, SourcesText(file.source_count, file.connected_count));
     repaintRow(row);
     m_running.setText(row, DlRate, RateText(file.rate));
@@ -258,7 +258,7 @@ void Downloads::dllistSelectItem(bool byUser) {
     if (!file) return;
 
     const ChunkCounts counts =
-        CountChunks(file->chunks, file->availability, m_services.settings.flag(QStringLiteral("userelav")));
+        CountChunks(file->chunks, file->availability, m_services.settings.get(S::userelav));
     if (m_details.image.size() != m_detailsSize) m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
     m_details.image.fill(Qt::white);  // a file without chunks leaves no picture of the last one
     {
@@ -273,7 +273,7 @@ void Downloads::dllistSelectItem(bool byUser) {
     m_details.chunkCaption = QStringLiteral("Chunk of selected file (%1/%2)").arg(counts.done).arg(counts.chunks);
     m_details.md4 = QString::fromLatin1(file->md4);
     m_details.highestSourceCount = QString::number(counts.highest) + QStringLiteral(" srcs");
-    if (m_services.settings.flag(QStringLiteral("showusers")) && !m_refreshingDetails) FillSourceList(*file, false);
+    if (m_services.settings.get(S::showusers) && !m_refreshingDetails) FillSourceList(*file, false);
     emit detailsChanged();
 }
 
@@ -291,7 +291,7 @@ void Downloads::FillSourceList(file_info file, bool silent) {
     int sources = 0, connected = 0, transferring = 0;
     if (!silent) m_users.clear();
     QList<QStringList> rows;  // added in one batch, so the list repaints once
-    const bool onlyGood = m_services.settings.flag(QStringLiteral("onlygoodusersinlist"));
+    const bool onlyGood = m_services.settings.get(S::onlygoodusersinlist);
     if (m_clients) {
         for (int i = 0; i < m_clients->count(); ++i) {
             client_info& c = m_clients->at(i);
@@ -318,8 +318,8 @@ void Downloads::FillSourceList(file_info file, bool silent) {
 // ---- drawing ---------------------------------------------------------------------------
 
 ChunkGraphStyle Downloads::graphStyle() const {
-    return {m_services.settings.flag(QStringLiteral("usechunkbars")),
-            m_services.settings.flag(QStringLiteral("usefadeeffect"))};
+    return {m_services.settings.get(S::usechunkbars),
+            m_services.settings.get(S::usefadeeffect)};
 }
 
 bool Downloads::drawingSuspended() const { return m_services.connection.shuttingDown(); }
@@ -337,7 +337,7 @@ QByteArray Downloads::rowName(const ReportList& list, int row) const {
 }
 
 std::optional<QColor> Downloads::rowTextColour(int row) const {
-    if (!m_services.settings.flag(QStringLiteral("colorlists")) || m_running.caption(row).isEmpty()) return {};
+    if (!m_services.settings.get(S::colorlists) || m_running.caption(row).isEmpty()) return {};
     bool ok = false;
     const qint32 num = captionNumber(m_running.caption(row), &ok);
     const file_info* file = ok ? m_files.find(num) : nullptr;

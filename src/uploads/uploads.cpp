@@ -47,7 +47,7 @@ Uploads::Uploads(Services& services, QObject* parent)
 }
 
 QString Uploads::sizeText(quint32 bytes) const {
-    return SizeText(bytes, m_settings.flag(QStringLiteral("sizeinbyte")));
+    return SizeText(bytes, m_settings.get(S::sizeinbyte));
 }
 
 void Uploads::RefreshList() { m_commands.RefreshUploads(); }

@@ -131,17 +131,17 @@ TEST_F(ConsoleTest, MenuCommandWhileDisconnectedStillShowsItsWord) {
 TEST_F(ConsoleTest, StripHeightFollowsShowConsoleAndTheDraggedHeight) {
     QSignalSpy spy(&console, &ConsoleCommands::stripHeightChanged);
     EXPECT_EQ(console.stripHeight(), 42);
-    rig.settings.set("enableconsole", true);
+    rig.settings.set(S::enableconsole, true);
     EXPECT_EQ(console.stripHeight(), 200);
     console.stripResized(150);
-    EXPECT_EQ(rig.settings.integer("lastconsolepanelheight"), 150);
-    rig.settings.set("enableconsole", false);
+    EXPECT_EQ(rig.settings.get(S::lastconsolepanelheight), 150);
+    rig.settings.set(S::enableconsole, false);
     EXPECT_EQ(console.stripHeight(), 42);
     console.stripResized(42);  // a hidden console does not forget its height
-    EXPECT_EQ(rig.settings.integer("lastconsolepanelheight"), 150);
-    rig.settings.set("enableconsole", true);
+    EXPECT_EQ(rig.settings.get(S::lastconsolepanelheight), 150);
+    rig.settings.set(S::enableconsole, true);
     EXPECT_EQ(console.stripHeight(), 150);
-    rig.settings.touch("enableconsole");  // start-up puts the loaded value into effect
+    rig.settings.touch(S::enableconsole);  // start-up puts the loaded value into effect
     ASSERT_EQ(spy.count(), 4);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 200);
     EXPECT_EQ(spy.at(1).at(0).toInt(), 42);

@@ -19,7 +19,7 @@ class LinkTest : public ::testing::Test, protected ProgramOnCore {
 protected:
     void SetUp() override {
         ASSERT_TRUE(build());
-        program->settings.set("pass", "secret");
+        program->settings.set(S::pass, "secret");
         program->console.clear();  // the console's greeting lines are not what these tests watch
     }
 

@@ -4,6 +4,7 @@
 #include "program/program.h"
 #include "servers/network_icons.h"
 #include "servers/networks.h"
+#include "settings/network_boxes.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
@@ -15,6 +16,11 @@ using namespace torvane;
 using torvane::test::hex;
 
 namespace {
+
+QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
 
 // Body of a NetworkInfo packet as the dispatcher hands it over: opcode 20, then the fields.
 QByteArray networkInfo(qint32 num, const QByteArray& name) {
@@ -30,11 +36,12 @@ struct Fixture {
     Networks& networks = *program.networks;
     Settings& settings = program.settings;
 
-    bool enabled(const char* box) const { return settings.isEnabled(box); }
+    // The names of the usable boxes, sorted.
     QStringList enabledBoxes() const {
         QStringList out;
-        for (const QString& box : Networks::networkBoxes())
-            if (settings.isEnabled(box)) out << box;
+        for (const NetworkBox& box : NetworkBoxes)
+            if (settings.isEnabled(box.setting)) out << Settings::nameOf(box.setting);
+        out.sort();
         return out;
     }
 };
@@ -77,13 +84,13 @@ TEST(Networks, TruncatedBodiesReadMissingFieldsAsZeroOrEmpty) {
     EXPECT_EQ(f.networks.networkName(5), QByteArray(""));
     EXPECT_EQ(f.networks.networkName(6), QByteArray("Do"));
     EXPECT_EQ(f.networks.networkName(0), QByteArray(""));
-    EXPECT_EQ(f.enabledBoxes(), (QStringList{"efasttrack", "ebittorrent", "eovernet"}));  // as at start
+    EXPECT_EQ(f.enabledBoxes(), sorted({"efasttrack", "ebittorrent", "eovernet"}));  // as at start
 }
 
 TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
     struct Case {
         const char* name;
-        QStringList boxes;  // enabled afterwards, in networkBoxes() order
+        QStringList boxes;  // enabled afterwards
     } cases[] = {
         {"Donkey", {"edonkey", "efasttrack", "ebittorrent", "eovernet", "overnet_keywords"}},
         {"Open Napster", {"eopennap", "efasttrack", "ebittorrent", "eovernet"}},
@@ -96,11 +103,11 @@ TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        EXPECT_EQ(f.enabledBoxes(), (QStringList{"efasttrack", "ebittorrent", "eovernet"})) << "at start";
-        f.settings.set("edonkey", true);
+        EXPECT_EQ(f.enabledBoxes(), sorted({"efasttrack", "ebittorrent", "eovernet"})) << "at start";
+        f.settings.set(S::edonkey, true);
         f.program.dispatcher.dispatch(networkInfo(1, c.name));
-        EXPECT_EQ(f.enabledBoxes(), c.boxes) << c.name;
-        EXPECT_TRUE(f.settings.flag("edonkey")) << "ticks are left alone";
+        EXPECT_EQ(f.enabledBoxes(), sorted(c.boxes)) << c.name;
+        EXPECT_TRUE(f.settings.get(S::edonkey)) << "ticks are left alone";
         EXPECT_EQ(f.networks.table().size(), 1) << "every name adds an entry";
     }
 }
@@ -109,13 +116,13 @@ TEST(Networks, DisconnectEmptiesTheTableAndResetsTheBoxes) {
     Fixture f;
     f.program.dispatcher.dispatch(networkInfo(1, "Donkey"));
     f.program.dispatcher.dispatch(networkInfo(2, "Soulseek"));
-    f.settings.set("edonkey", true);
-    f.settings.set("esoulseek", true);
+    f.settings.set(S::edonkey, true);
+    f.settings.set(S::esoulseek, true);
     f.program.hooks.runDisconnected();
     EXPECT_TRUE(f.networks.table().isEmpty());
     EXPECT_EQ(f.networks.networkName(1), std::nullopt);
     EXPECT_TRUE(f.enabledBoxes().isEmpty());
-    for (const QString& box : Networks::networkBoxes()) EXPECT_FALSE(f.settings.flag(box)) << box.toStdString();
+    for (const NetworkBox& box : NetworkBoxes) EXPECT_FALSE(f.settings.get(box.setting)) << box.caption;
     // A new connection fills the table again, first name first.
     f.program.dispatcher.dispatch(networkInfo(1, "BitTorrent"));
     EXPECT_EQ(f.networks.networkName(1), QByteArray("BitTorrent"));
@@ -126,18 +133,18 @@ TEST(Networks, ACoreConnectionFillsAndALossEmptiesTheTable) {
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
     Fixture f;
-    f.settings.set("host", "127.0.0.1");
-    f.settings.set("port", QString::number(core.port()));
-    f.settings.set("recon", false);
+    f.settings.set(S::host, "127.0.0.1");
+    f.settings.set(S::port, QString::number(core.port()));
+    f.settings.set(S::recon, false);
     f.program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.hasClient() && !core.received().isEmpty(); }));
     core.send(opcode::NetworkInfo, WireWriter().int32(3).string("Donkey").take());
     ASSERT_TRUE(test::waitUntil([&] { return f.networks.table().size() == 1; }));
     EXPECT_EQ(f.networks.networkName(3), QByteArray("Donkey"));
-    EXPECT_TRUE(f.enabled("edonkey"));
+    EXPECT_TRUE(f.settings.isEnabled(S::edonkey));
     core.closeClient();
     ASSERT_TRUE(test::waitUntil([&] { return f.networks.table().isEmpty(); }));
-    EXPECT_FALSE(f.enabled("edonkey"));
+    EXPECT_FALSE(f.settings.isEnabled(S::edonkey));
 }
 
 TEST(NetworkIcons, SixDistinctIconsChosenByExactName) {

@@ -47,31 +47,31 @@ protected:
 
 TEST_F(ConfigFile, MissingFileGivesEveryDefault) {
     // Before reading, the port field shows the form's 4000 and the autoremove box is ticked.
-    EXPECT_EQ(settings.text("port"), "4000");
-    EXPECT_TRUE(settings.flag("autoclearservers"));
+    EXPECT_EQ(settings.get(S::port), "4000");
+    EXPECT_TRUE(settings.get(S::autoclearservers));
     const ConfigLoadResult r = load();
     EXPECT_FALSE(r.fileFound);
     EXPECT_TRUE(r.problems.isEmpty());
     int stored = 0;
     for (const SettingDef& d : Settings::definitions()) {
         if (d.section.isEmpty()) continue;
-        ++stored;
-        EXPECT_EQ(settings.value(d.name), d.defaultValue) << qPrintable(d.name);
+        if (d.section != "columns") ++stored;
+        EXPECT_EQ(settings.value(d.id), d.defaultValue) << qPrintable(d.name);
     }
-    EXPECT_EQ(stored, 47);
-    EXPECT_EQ(settings.text("port"), "4001");
-    EXPECT_EQ(settings.text("pass"), "murkel");
-    EXPECT_FALSE(settings.flag("autoclearservers"));
-    EXPECT_EQ(settings.colour("stats_bg"), QColor(52, 0, 88));
-    EXPECT_EQ(settings.colour("stats_text"), QColor(174, 157, 187));
+    EXPECT_EQ(stored, 47);  // in cfg, sizes and stats
+    EXPECT_EQ(settings.get(S::port), "4001");
+    EXPECT_EQ(settings.get(S::pass), "murkel");
+    EXPECT_FALSE(settings.get(S::autoclearservers));
+    EXPECT_EQ(settings.get(S::stats_bg), QColor(52, 0, 88));
+    EXPECT_EQ(settings.get(S::stats_text), QColor(174, 157, 187));
 }
 
 TEST_F(ConfigFile, OnlyPort4000KeepsThePasswordMurkel) {
     write("[cfg]\nport=4000\n");
     load();
-    EXPECT_EQ(settings.text("port"), "4000");
-    EXPECT_EQ(settings.text("pass"), "murkel");
-    EXPECT_EQ(settings.text("host"), "localhost");
+    EXPECT_EQ(settings.get(S::port), "4000");
+    EXPECT_EQ(settings.get(S::pass), "murkel");
+    EXPECT_EQ(settings.get(S::host), "localhost");
 }
 
 struct FlagCase {
@@ -90,8 +90,8 @@ TEST_F(ConfigFile, BooleansAreIntegersAndAnythingElseIsTheDefault) {
         write(QByteArray("[cfg]\nreconnect=") + c.value + "\nsizeinbyte=" + c.value + "\n");
         settings.resetToInitial();
         load();
-        EXPECT_EQ(settings.flag("recon"), c.onForDefaultTrue) << c.value;
-        EXPECT_EQ(settings.flag("sizeinbyte"), c.onForDefaultFalse) << c.value;
+        EXPECT_EQ(settings.get(S::recon), c.onForDefaultTrue) << c.value;
+        EXPECT_EQ(settings.get(S::sizeinbyte), c.onForDefaultFalse) << c.value;
     }
 }
 
@@ -99,7 +99,7 @@ TEST_F(ConfigFile, CryptpassWinsOverPassAndPassIsGoneAfterSaving) {
     const QByteArray scrambled = ToHexPairs(ScramblePassword("fromcrypt", Key));
     write("[cfg]\npass=plain\ncryptpass=" + scrambled + "\n");
     load();
-    EXPECT_EQ(settings.text("pass"), "fromcrypt");
+    EXPECT_EQ(settings.get(S::pass), "fromcrypt");
     ASSERT_TRUE(save());
     const IniFile ini = readIni();
     EXPECT_FALSE(ini.contains("cfg", "pass"));
@@ -110,41 +110,41 @@ TEST_F(ConfigFile, CryptpassWinsOverPassAndPassIsGoneAfterSaving) {
 TEST_F(ConfigFile, PlainPassIsReadWhenCryptpassIsMissing) {
     write("[cfg]\npass=plain\n");
     load();
-    EXPECT_EQ(settings.text("pass"), "plain");
+    EXPECT_EQ(settings.get(S::pass), "plain");
 }
 
 TEST_F(ConfigFile, CryptpassThatIsNotHexIsIgnoredAndSaid) {
     write("[cfg]\ncryptpass=xyz\npass=plain\n");
     const ConfigLoadResult r = load();
-    EXPECT_EQ(settings.text("pass"), "plain");
+    EXPECT_EQ(settings.get(S::pass), "plain");
     ASSERT_EQ(r.problems.size(), 1);
     EXPECT_TRUE(r.problems.first().contains("cryptpass"));
 }
 
 TEST_F(ConfigFile, EmptyPasswordIsAnEmptyCryptpass) {
-    settings.set("pass", QString());
+    settings.set(S::pass, QString());
     ASSERT_TRUE(save());
     EXPECT_TRUE(read().contains("\ncryptpass=\n"));
-    settings.set("pass", "other");
+    settings.set(S::pass, "other");
     load();
-    EXPECT_EQ(settings.text("pass"), "");
+    EXPECT_EQ(settings.get(S::pass), "");
 }
 
 TEST_F(ConfigFile, PasswordReadsBackOnlyWithTheSameLowKeyByte) {
-    settings.set("pass", QString::fromUtf8("sécret"));
+    settings.set(S::pass, QString::fromUtf8("sécret"));
     ASSERT_TRUE(save());
     Settings same;
     loadConfig(same, path(), Key & 0xff);  // the high bytes do not matter
-    EXPECT_EQ(same.text("pass"), QString::fromUtf8("sécret"));
+    EXPECT_EQ(same.get(S::pass), QString::fromUtf8("sécret"));
     Settings other;
     loadConfig(other, path(), Key ^ 1);
-    EXPECT_NE(other.text("pass"), QString::fromUtf8("sécret"));
+    EXPECT_NE(other.get(S::pass), QString::fromUtf8("sécret"));
 }
 
 TEST_F(ConfigFile, UntickedUsePasswordIsReadAfterThePassword) {
     // The reading order is what makes a handler on usepw see the loaded password.
     QStringList order;
-    QObject::connect(&settings, &Settings::changed, [&](const QString& n) { order << n; });
+    QObject::connect(&settings, &Settings::changed, [&](SettingId n) { order << Settings::nameOf(n); });
     write("[cfg]\nusepw=0\ncryptpass=" + ToHexPairs(ScramblePassword("x", Key)) + "\nserver=h\nport=1\n"
           "[stats]\nalldlcounter=1\n[sizes]\nmainwidth=5\n");
     load();
@@ -157,7 +157,7 @@ TEST_F(ConfigFile, GraphIntervalIsPulledIntoRange) {
     for (auto [text, expected] : {std::pair{"250", 100}, {"-5", 0}, {"55", 55}}) {
         write(QByteArray("[cfg]\ngraphupdateint=") + text + "\n");
         load();
-        EXPECT_EQ(settings.integer("graphupdateint"), expected) << text;
+        EXPECT_EQ(settings.get(S::graphupdateint), expected) << text;
         ASSERT_TRUE(save());
         EXPECT_EQ(readIni().value("cfg", "graphupdateint"), QByteArray::number(expected));
     }
@@ -166,10 +166,10 @@ TEST_F(ConfigFile, GraphIntervalIsPulledIntoRange) {
 TEST_F(ConfigFile, ColoursAndCountersKeepTheirForms) {
     write("[cfg]\nstats_dl=65280\nstats_ul=0xFF0000\n[stats]\nalldlcounter=9000000000\nallulcounter=abc\n");
     const ConfigLoadResult r = load();
-    EXPECT_EQ(settings.colour("stats_dl"), QColor(0, 255, 0));
-    EXPECT_EQ(settings.colour("stats_ul"), QColor(0, 0, 255));
-    EXPECT_EQ(settings.counter("alldlcounter"), 9000000000LL);
-    EXPECT_EQ(settings.counter("allulcounter"), 0);
+    EXPECT_EQ(settings.get(S::stats_dl), QColor(0, 255, 0));
+    EXPECT_EQ(settings.get(S::stats_ul), QColor(0, 0, 255));
+    EXPECT_EQ(settings.get(S::alldlcounter), 9000000000LL);
+    EXPECT_EQ(settings.get(S::allulcounter), 0);
     ASSERT_EQ(r.problems.size(), 1);
     EXPECT_TRUE(r.problems.first().contains("allulcounter"));
     ASSERT_TRUE(save());
@@ -208,13 +208,13 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
     Settings again;
     loadConfig(again, path(), Key);
     for (const SettingDef& d : Settings::definitions())
-        if (!d.section.isEmpty()) EXPECT_EQ(again.value(d.name), settings.value(d.name)) << qPrintable(d.name);
+        if (!d.section.isEmpty()) EXPECT_EQ(again.value(d.id), settings.value(d.id)) << qPrintable(d.name);
 }
 
 TEST_F(ConfigFile, ExistingFileKeepsItsOrderAndUnknownKeys) {
     write("# mine\n[stats]\nalldlcounter=7\nfuture=1\n[cfg]\nport=4100\nwhatever=keep\nserver=core\n");
     load();
-    settings.set("port", "4200");
+    settings.set(S::port, "4200");
     ASSERT_TRUE(save());
     const QByteArray text = read();
     EXPECT_TRUE(text.startsWith("# mine\n[stats]\nalldlcounter=7\nfuture=1\nallulcounter=0\n"));

@@ -24,8 +24,8 @@ struct ProgramOnCore {
     bool build() {
         if (!core.listen()) return false;
         program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
+        program->settings.set(S::host, "127.0.0.1");
+        program->settings.set(S::port, QString::number(core.port()));
         return true;
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 // A program and its main window, headless, with a scripted prompter, a recording
-// desktop and a manual clock. Column settings go to Qt's test locations.
+// desktop and a manual clock.
 
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
@@ -9,7 +9,6 @@
 #include "support/test_support.h"
 #include "ui/main_window.h"
 
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -23,7 +22,6 @@ namespace torvane::test {
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
         program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
         window = std::make_unique<MainWindow>(*program);
     }
@@ -51,8 +49,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         ASSERT_TRUE(core.listen());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
+        program->settings.set(S::host, "127.0.0.1");
+        program->settings.set(S::port, QString::number(core.port()));
         window->action("Connecttocore1")->trigger();
         ASSERT_TRUE(waitUntil([&] { return program->shell.viewsEnabled(); }));
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     Program program(prompter, desktop, clock, programDir.path());
     MainWindow window(program);
     addSampleRows(program);
-    program.settings.set(QStringLiteral("enableconsole"), true);
+    program.settings.set(S::enableconsole, true);
     program.shell.setViewsEnabled(true);
     window.show();
     settle();
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     settle();
     ok &= save(window.grab(), QDir(outDir).filePath(QStringLiteral("view-2-search-options.png")));
 
-    program.settings.set(QStringLiteral("enableconsole"), false);
+    program.settings.set(S::enableconsole, false);
     window.showView(View::Downloads);
     settle();
     ok &= save(window.grab(), QDir(outDir).filePath(QStringLiteral("view-3-downloads-console-closed.png")));
