@@ -271,3 +271,50 @@ TEST_F(ConfigFile, UnreadableExistingFileIsNotOverwritten) {
     EXPECT_FALSE(save());
     EXPECT_TRUE(QFileInfo(path()).isDir());
 }
+
+TEST_F(ConfigFile, UndeclaredKeysAreNamedOnceAndKeptButNeverRead) {
+    // autocommit is a setting, but one that config.ini does not keep.
+    write("[cfg]\nUsePw=0\nautocommit=1\nfuture=x\n[sizes]\nmainwidth=700\nsidebar=3\n"
+          "[columns]\ndllist.widths=1,2\nuploadlist.widths=1,2\n[other]\nthing=1\n");
+    const ConfigLoadResult r = load();
+    EXPECT_FALSE(settings.get(S::usepw)) << "keys match without regard to letter case";
+    EXPECT_FALSE(settings.get(S::autocommit));
+    EXPECT_EQ(settings.get(S::mainwidth), 700);
+    EXPECT_EQ(settings.get(S::dllist_widths), "1,2");
+    EXPECT_EQ(r.problems,
+              (QStringList{"config.ini: [cfg] autocommit is not a setting of this program; it is kept but not used.",
+                           "config.ini: [cfg] future is not a setting of this program; it is kept but not used.",
+                           "config.ini: [sizes] sidebar is not a setting of this program; it is kept but not used.",
+                           "config.ini: [columns] uploadlist.widths is not a setting of this program; it is kept but "
+                           "not used."}));
+    ASSERT_TRUE(save());
+    const IniFile ini = readIni();
+    EXPECT_EQ(ini.value("cfg", "future"), QByteArray("x"));
+    EXPECT_EQ(ini.value("cfg", "autocommit"), QByteArray("1"));
+    EXPECT_EQ(ini.value("sizes", "sidebar"), QByteArray("3"));
+    EXPECT_EQ(ini.value("columns", "uploadlist.widths"), QByteArray("1,2"));
+    EXPECT_EQ(ini.value("other", "thing"), QByteArray("1"));
+    EXPECT_EQ(ini.keys("cfg").mid(0, 4), (QList<QByteArray>{"UsePw", "autocommit", "future", "server"}));
+}
+
+TEST_F(ConfigFile, ColumnLayoutsRoundTripAndOnlyChangedOnesAreWritten) {
+    settings.set(S::dllist_widths, QStringLiteral("30,60,120"));
+    settings.set(S::dllist_order, QStringLiteral("2,0,1"));
+    settings.set(S::dllist_sort, QStringLiteral("1,desc"));
+    settings.set(S::serverlist_sort, QStringLiteral("0,asc"));
+    ASSERT_TRUE(save());
+    const IniFile ini = readIni();
+    EXPECT_EQ(ini.keys("columns"), (QList<QByteArray>{"dllist.widths", "dllist.order", "dllist.sort", "serverlist.sort"}));
+    EXPECT_EQ(ini.value("columns", "dllist.widths"), QByteArray("30,60,120"));
+    EXPECT_EQ(ini.value("columns", "dllist.sort"), QByteArray("1,desc"));
+    Settings again;
+    EXPECT_TRUE(loadConfig(again, path(), Key).problems.isEmpty());
+    for (SettingId id : {S::dllist_widths.id, S::dllist_order.id, S::dllist_sort.id, S::serverlist_widths.id,
+                         S::serverlist_order.id, S::serverlist_sort.id})
+        EXPECT_EQ(again.value(id), settings.value(id)) << qPrintable(Settings::nameOf(id));
+    // Back to the list's own layout: the key leaves the file.
+    settings.set(S::dllist_order, QString());
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(readIni().contains("columns", "dllist.order"));
+    EXPECT_TRUE(readIni().contains("columns", "dllist.widths"));
+}

@@ -7,6 +7,7 @@
 #include "ui/settings/settings_dialog.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -204,6 +205,34 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     EXPECT_EQ(sv->header()->sectionSize(3), 177);
     EXPECT_EQ(sv->list().sortColumn(), 5);
     EXPECT_FALSE(sv->list().sortDescending());
+}
+
+TEST_F(ShellTest, UnreadableColumnLayoutsLeaveTheListsAsTheyAre) {
+    auto* dl = window->findChild<ReportListView*>("dllist");
+    ASSERT_TRUE(dl);
+    const int columns = dl->list().columnCount();
+    QList<int> widths;
+    for (int i = 0; i < columns; ++i) widths << dl->header()->sectionSize(i);
+    const int sortColumn = dl->list().sortColumn();
+    const QString garbled[] = {"30,x", QString(columns + 1, u'7'), "1,1"};
+    for (const QString& text : garbled) {
+        const QString config = "[columns]\ndllist.widths=" + text + "\ndllist.order=" + text +
+                               "\ndllist.sort=" + text + "\n";
+        QFile file(dir.filePath("config.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(config.toUtf8());
+        file.close();
+        loadConfig(program->settings, file.fileName(), 0);
+        for (int i = 0; i < columns; ++i) {
+            EXPECT_EQ(dl->header()->sectionSize(i), widths[i]) << text.toStdString();
+            EXPECT_EQ(dl->header()->visualIndex(i), i) << text.toStdString();
+        }
+        EXPECT_EQ(dl->list().sortColumn(), sortColumn) << text.toStdString();
+        // Dropped, so the next save does not keep them either.
+        EXPECT_EQ(program->settings.get(S::dllist_widths), QString()) << text.toStdString();
+        EXPECT_EQ(program->settings.get(S::dllist_order), QString()) << text.toStdString();
+        EXPECT_EQ(program->settings.get(S::dllist_sort), QString()) << text.toStdString();
+    }
 }
 
 // The close request: where the window ends up for each setting and tray.
