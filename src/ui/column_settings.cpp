@@ -40,17 +40,24 @@ private:
 
     int columns() const { return m_view->list().columnCount(); }
 
-    // An unreadable value is dropped, so the file does not keep it either.
+    // The value of `key` as `parse` reads it for this list; none when the list keeps its
+    // own. An unreadable value is dropped, so the file does not keep it either.
+    template <typename Parse>
+    auto read(SettingKey<QString> key, Parse parse) -> decltype(parse(QString(), 0)) {
+        const QString text = m_settings.get(key);
+        if (text.isEmpty()) return std::nullopt;
+        auto value = parse(text, columns());
+        if (!value) drop(key);
+        return value;
+    }
     void drop(SettingKey<QString> key) {
         const Busy busy(m_busy);
         m_settings.set(key, QString());
     }
 
     void applyWidths() {
-        const QString text = m_settings.get(m_keys.widths);
-        if (text.isEmpty()) return;
-        const auto widths = ParseColumnWidths(text, columns());
-        if (!widths) return drop(m_keys.widths);
+        const auto widths = read(m_keys.widths, ParseColumnWidths);
+        if (!widths) return;
         const Busy busy(m_busy);
         QHeaderView* header = m_view->header();
         // Stretched columns fill the rest, hidden ones stay hidden.
@@ -60,10 +67,8 @@ private:
     }
 
     void applyOrder() {
-        const QString text = m_settings.get(m_keys.order);
-        if (text.isEmpty()) return;
-        const auto order = ParseColumnOrder(text, columns());
-        if (!order) return drop(m_keys.order);
+        const auto order = read(m_keys.order, ParseColumnOrder);
+        if (!order) return;
         const Busy busy(m_busy);
         QHeaderView* header = m_view->header();
         for (int place = 0; place < order->size(); ++place)
@@ -71,29 +76,31 @@ private:
     }
 
     void applySort() {
-        const QString text = m_settings.get(m_keys.sort);
-        if (text.isEmpty()) return;
-        const auto sort = ParseColumnSort(text, columns());
         ReportList& list = m_view->list();
-        if (!sort || !list.isSortable(sort->column)) return drop(m_keys.sort);
+        const auto sortable = [&list](const QString& text, int count) {
+            auto sort = ParseColumnSort(text, count);
+            return sort && list.isSortable(sort->column) ? sort : std::nullopt;
+        };
+        const auto sort = read(m_keys.sort, sortable);
+        if (!sort) return;
         const Busy busy(m_busy);
         if (ColumnSort{list.sortColumn(), list.sortDescending()} != *sort) list.sortBy(sort->column, sort->descending);
     }
 
-    void saveWidths() {
+    // One number per column: `number(i)` for i = 0 .. columns-1.
+    template <typename Number>
+    void saveNumbers(SettingKey<QString> key, Number number) {
         if (m_busy) return;
-        QList<int> widths;
-        for (int i = 0; i < columns(); ++i) widths << m_view->header()->sectionSize(i);
+        QList<int> numbers;
+        for (int i = 0; i < columns(); ++i) numbers << number(i);
         const Busy busy(m_busy);
-        m_settings.set(m_keys.widths, FormatColumnNumbers(widths));
+        m_settings.set(key, FormatColumnNumbers(numbers));
     }
-
+    void saveWidths() {
+        saveNumbers(m_keys.widths, [this](int column) { return m_view->header()->sectionSize(column); });
+    }
     void saveOrder() {
-        if (m_busy) return;
-        QList<int> order;
-        for (int place = 0; place < columns(); ++place) order << m_view->header()->logicalIndex(place);
-        const Busy busy(m_busy);
-        m_settings.set(m_keys.order, FormatColumnNumbers(order));
+        saveNumbers(m_keys.order, [this](int place) { return m_view->header()->logicalIndex(place); });
     }
 
     void saveSort() {

@@ -6,13 +6,14 @@ using namespace torvane;
 
 namespace {
 
-struct WidthCase {
+// A text, the list's column count, and the numbers it gives (none: not used).
+struct NumbersCase {
     const char* text;
     int count;
     std::optional<QList<int>> expected;
 };
 
-const WidthCase WidthCases[] = {
+const NumbersCase WidthCases[] = {
     {"30,60,120", 3, QList<int>{30, 60, 120}},
     {" 30 , 0,10000", 3, QList<int>{30, 0, 10000}},
     {"30,60", 3, std::nullopt},            // a list with other columns
@@ -26,13 +27,7 @@ const WidthCase WidthCases[] = {
     {"garbage", 1, std::nullopt},
 };
 
-struct OrderCase {
-    const char* text;
-    int count;
-    std::optional<QList<int>> expected;
-};
-
-const OrderCase OrderCases[] = {
+const NumbersCase OrderCases[] = {
     {"0,1,2", 3, QList<int>{0, 1, 2}},
     {"2,0,1", 3, QList<int>{2, 0, 1}},
     {"0,0,1", 3, std::nullopt},  // a column twice, one missing
@@ -64,12 +59,12 @@ const SortCase SortCases[] = {
 }  // namespace
 
 TEST(ColumnLayout, WidthsAreTheListsCountOfSensibleNumbers) {
-    for (const WidthCase& c : WidthCases)
+    for (const NumbersCase& c : WidthCases)
         EXPECT_EQ(ParseColumnWidths(QString::fromLatin1(c.text), c.count), c.expected) << c.text;
 }
 
 TEST(ColumnLayout, OrderNamesEveryColumnOnce) {
-    for (const OrderCase& c : OrderCases)
+    for (const NumbersCase& c : OrderCases)
         EXPECT_EQ(ParseColumnOrder(QString::fromLatin1(c.text), c.count), c.expected) << c.text;
 }
 

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -289,11 +290,12 @@ TEST_F(ConfigFile, UndeclaredKeysAreNamedOnceAndKeptButNeverRead) {
                            "not used."}));
     ASSERT_TRUE(save());
     const IniFile ini = readIni();
-    EXPECT_EQ(ini.value("cfg", "future"), QByteArray("x"));
-    EXPECT_EQ(ini.value("cfg", "autocommit"), QByteArray("1"));
-    EXPECT_EQ(ini.value("sizes", "sidebar"), QByteArray("3"));
-    EXPECT_EQ(ini.value("columns", "uploadlist.widths"), QByteArray("1,2"));
-    EXPECT_EQ(ini.value("other", "thing"), QByteArray("1"));
+    const std::array<const char*, 3> kept[] = {{"cfg", "future", "x"},
+                                               {"cfg", "autocommit", "1"},
+                                               {"sizes", "sidebar", "3"},
+                                               {"columns", "uploadlist.widths", "1,2"},
+                                               {"other", "thing", "1"}};
+    for (const auto& [section, key, value] : kept) EXPECT_EQ(ini.value(section, key), QByteArray(value)) << key;
     EXPECT_EQ(ini.keys("cfg").mid(0, 4), (QList<QByteArray>{"UsePw", "autocommit", "future", "server"}));
 }
 
