@@ -7,7 +7,8 @@
 // value comes back in its own type:
 //     if (settings.get(S::usepw)) ...            // bool
 //     settings.set(S::host, QStringLiteral("x")); // QString
-// Names as text (config.ini keys, names typed by a person) go through Settings::find.
+// A name that comes as text (a control's objectName, say) goes through Settings::find,
+// which tells an unknown name apart; config.ini keys are matched by the config file code.
 
 #include "settings/setting_list.h"
 
