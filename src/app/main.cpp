@@ -2,6 +2,7 @@
 #include "program/lifecycle.h"
 #include "program/lifecycle_signals.h"
 #include "program/program.h"
+#include "program/program_folder.h"
 #include "ui/main_window.h"
 #include "ui/qt_prompter.h"
 
@@ -12,26 +13,39 @@
 namespace {
 
 const char* const Usage =
-    "Usage: torvane [LINK]\n"
+    "Usage: torvane [--dir DIR] [LINK]\n"
     "A desktop front end for an MLDonkey core.\n"
     "\n"
     "  LINK        an ed2k:// or fha:// link to hand to the running program\n"
+    "  --dir DIR   keep config.ini, default.lst and plugins/ in DIR\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "Settings are kept in config.ini in the folder Torvane is started from.\n";
+    "Without --dir, Torvane keeps its files in $XDG_CONFIG_HOME/torvane\n"
+    "(~/.config/torvane when XDG_CONFIG_HOME is not set); here that is:\n"
+    "  %s\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     // Answered before any window exists, so they work without a display.
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(Usage, stdout);
+        std::printf(Usage, qPrintable(torvane::DefaultProgramFolder()));
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("Torvane %s\n", qPrintable(torvane::MainWindow::Version));
+        std::printf("Torvane %s\n", TORVANE_VERSION);
         return 0;
+    }
+
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const torvane::ProgramFolderChoice folder = torvane::ChooseProgramFolder(args);
+    QString problem = folder.error;
+    if (problem.isEmpty()) problem = torvane::PrepareProgramFolder(folder.folder);
+    if (!problem.isEmpty()) {
+        std::fprintf(stderr, "torvane: %s\n", qPrintable(problem));
+        return 2;
     }
 
     QApplication app(argc, argv);
@@ -45,7 +59,7 @@ int main(int argc, char** argv) {
     torvane::QtPrompter prompter;
     torvane::QtDesktop desktop;
     torvane::Clock clock;
-    torvane::Program program(prompter, desktop, clock, torvane::Lifecycle::ProgramDirFromWorkingDirectory());
+    torvane::Program program(prompter, desktop, clock, folder.folder);
     torvane::MainWindow window(program);
     prompter.setParentWidget(&window);
 

@@ -45,9 +45,6 @@ public:
     quint32 passwordKey() const { return m_passwordKey; }
     QString configPath() const;
 
-    // The working directory at start, ending in '/'.
-    static QString ProgramDirFromWorkingDirectory();
-
     // While the main window is built: make ProgramDir current, read config.ini, run the
     // handlers of the loaded settings in their order, arm the start-up timer. The window
     // applies mainwidth/mainheight and the panel sizes from Settings afterwards.

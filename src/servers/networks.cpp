@@ -1,9 +1,9 @@
 #include "servers/networks.h"
 
 #include "core_link/link_hooks.h"
-#include "downloads/file_texts.h"
+#include "foundation/report_list/list_definition.h"
+#include "foundation/text/raw_text.h"
 #include "foundation/wire/wire_codec.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "settings/network_boxes.h"
@@ -11,9 +11,21 @@
 
 namespace torvane {
 
-Networks::Networks(Services& services, QObject* parent) : QObject(parent), m_services(services) {
-    services.dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
-    services.hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
+namespace {
+
+using R = SortRule;
+const ListDefinition ServerListDefinition{
+    "serverlist",
+    {{"ID", 40, R::BuiltIn}, {"", 19, R::BuiltIn}, {"Network", 16, R::BuiltIn}, {"Address", 120, R::BuiltIn},
+     {"State", 80, R::BuiltIn}, {"Users", 50, R::BuiltIn}, {"Files", 50, R::BuiltIn}, {"Info", FillWidth, R::BuiltIn}},
+    ReportList::SortStyle::Toggle};
+
+}  // namespace
+
+Networks::Networks(Settings& settings, Dispatcher& dispatcher, LinkHooks& hooks, QObject* parent)
+    : QObject(parent), m_settings(settings), m_serverlist(*MakeReportList(ServerListDefinition, this)) {
+    dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
+    hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
 }
 
 std::optional<QString> Networks::displayName(qint32 num) const {
@@ -32,8 +44,9 @@ void Networks::onNetworkInfo(QByteArrayView body) {
     file_network_info network;
     network.num = in.int32();
     network.name = in.string();
+    in.requireComplete();
     for (const NetworkBox& box : NetworkBoxes)
-        if (network.name == box.network) m_services.settings.setEnabled(box.setting, true);
+        if (network.name == box.network) m_settings.setEnabled(box.setting, true);
     if (m_table.add(network)) emit networkAdded(network.num);
 }
 

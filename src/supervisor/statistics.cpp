@@ -3,7 +3,6 @@
 #include "core_link/link_hooks.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
-#include "program/services.h"
 #include "settings/settings.h"
 #include "uploads/transfer_counters.h"
 
@@ -24,14 +23,11 @@ qint32 sampleRate(qint64 bytesPerSecond) {
 
 }  // namespace
 
-Statistics::Statistics(Services& services, TransferCounters& counters, QObject* parent)
-    : QObject(parent),
-      m_settings(services.settings),
-      m_clock(services.clock),
-      m_prompter(services.prompter),
-      m_counters(counters) {
-    services.hooks.onConnected(ConnectStep::RateHistory, [this] { m_history.reset(); });
-    connect(&services.settings, &Settings::changed, this, [this](SettingId name) {
+Statistics::Statistics(Settings& settings, Clock& clock, Prompter& prompter, LinkHooks& hooks,
+                       TransferCounters& counters, QObject* parent)
+    : QObject(parent), m_settings(settings), m_clock(clock), m_prompter(prompter), m_counters(counters) {
+    hooks.onConnected(ConnectStep::RateHistory, [this] { m_history.reset(); });
+    connect(&settings, &Settings::changed, this, [this](SettingId name) {
         if (name == Interval) trackBarChanged();
     });
     trackBarChanged();

@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "settings/settings.h"
 #include "ui/settings/settings_dialog.h"
 
 #include <QCheckBox>
@@ -93,7 +94,7 @@ TEST_F(ShellTest, SettingsDialogHasBothTabsAndSixPagesInOrder) {
 
 TEST_F(ShellTest, EveryCheckBoxIsOnItsPageAndBoundBothWays) {
     SettingsDialog* d = window->settingsDialog();
-    Settings& s = program->settings;
+    Settings& s = program->settings();
     for (const BoxCase& c : Boxes) {
         SCOPED_TRACE(c.name);
         QWidget* page = d->page(c.page);
@@ -118,7 +119,7 @@ TEST_F(ShellTest, EveryCheckBoxIsOnItsPageAndBoundBothWays) {
 
 TEST_F(ShellTest, EveryFieldIsLabelledAndBoundBothWays) {
     SettingsDialog* d = window->settingsDialog();
-    Settings& s = program->settings;
+    Settings& s = program->settings();
     for (const FieldCase& c : Fields) {
         SCOPED_TRACE(c.name);
         QWidget* page = d->page(c.page);
@@ -164,7 +165,7 @@ TEST_F(ShellTest, UntickingUsePasswordEmptiesThePasswordAndTickingKeepsIt) {
     pass->setText("secret");
     usepw->setChecked(true);
     usepw->setChecked(false);
-    EXPECT_EQ(program->settings.get(S::pass), "");
+    EXPECT_EQ(program->settings().get(S::pass), "");
     EXPECT_EQ(pass->text(), "");
     pass->setText("again");
     usepw->setChecked(true);

@@ -66,9 +66,9 @@ private:
 }  // namespace
 
 QWidget* createDownloadsView(Program& program, QWidget* parent) {
-    Downloads& downloads = *program.downloads;
+    Downloads& downloads = program.downloads();
     DownloadCommands& menus = downloads.menus();
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
 
     auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("downloadsview"));
@@ -111,7 +111,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     auto* userLayout = new QVBoxLayout(userpanel);
     userLayout->setContentsMargins(0, 0, 0, 0);
     userLayout->setSpacing(0);
-    auto* users = new ReportListView(program.lists.get(QStringLiteral("users")), userpanel);
+    auto* users = new ReportListView(program.lists().get(QStringLiteral("users")), userpanel);
     users->setSelectionMode(QAbstractItemView::SingleSelection);
     users->header()->setSectionHidden(0, true);  // the client number: found, not shown
     userLayout->addWidget(users);
