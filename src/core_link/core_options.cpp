@@ -3,43 +3,34 @@
 #include "foundation/text/raw_text.h"
 #include "core_link/link_hooks.h"
 #include "foundation/prompter.h"
-#include "foundation/report_list/report_list.h"
+#include "foundation/report_list/list_definition.h"
 #include "foundation/wire/wire_codec.h"
-#include "program/report_lists.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "settings/network_boxes.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace torvane {
 
 namespace {
 
-// Core options that tick a "Basic core" box, and the box.
-struct FlagOption {
+// The numbers of the "Basic core" page and the options that fill them.
+struct NumberOption {
     const char* option;
-    const char* setting;
+    SettingKey<int> setting;
 };
-const FlagOption FlagOptions[] = {
-    {"enable_donkey", "edonkey"},
-    {"enable_overnet", "eovernet"},
-    {"overnet_search_keyword", "overnet_keywords"},
-    {"enable_opennap", "eopennap"},
-    {"enable_soulseek", "esoulseek"},
-    {"enable_gnutella", "egnutella"},  // sent back as enable_limewire
-    {"enable_directconnect", "edc"},
-    {"enable_bittorrent", "ebittorrent"},
-    {"enable_fasttrack", "efasttrack"},
-    {"auto_commit", "autocommit"},
+const NumberOption NumberOptions[] = {
+    {"max_opened_connections", S::maxcon},
+    {"max_hard_upload_rate", S::maxupload},
 };
 
-const FlagOption NumberOptions[] = {
-    {"max_opened_connections", "maxcon"},
-    {"max_hard_upload_rate", "maxupload"},
-};
+// auto_commit is read and sent like a network box; it goes out right after the first box.
+constexpr const char* AutoCommitOption = "auto_commit";
+constexpr int AutoCommitSentAfter = 0;
 
 bool isDigits(const QByteArray& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -72,23 +63,33 @@ std::optional<bool> optionFlag(const QByteArray& raw) {
     return nonZero(whole) || nonZero(fraction);
 }
 
+// A "Basic core" option whose value does not convert makes the whole record malformed.
+void requireConvertible(const QByteArray& name, const QByteArray& value) {
+    bool flag = name == AutoCommitOption;
+    for (const NetworkBox& box : NetworkBoxes) flag |= name == box.option;
+    if (flag && !optionFlag(value)) throw DecodeError("option value is not a boolean");
+    for (const NumberOption& n : NumberOptions)
+        if (name == n.option && !decimalInteger(value)) throw DecodeError("option value is not a decimal integer");
+}
+
 QByteArray flagText(bool on) { return on ? QByteArrayLiteral("True") : QByteArrayLiteral("False"); }
 
 const QString EditPrefix = QStringLiteral("Edit value of ");
 
 }  // namespace
 
-const char* const CoreOptions::NetworkBoxes[9] = {
-    "edonkey", "eopennap", "edc", "egnutella", "efasttrack", "ebittorrent", "esoulseek", "eovernet",
-    "overnet_keywords",
-};
-
-CoreOptions::CoreOptions(Services& services, QObject* parent)
-    : QObject(parent), m_services(services), m_list(services.lists.get(QStringLiteral("options"))) {
-    services.dispatcher.add(opcode::OptionsInfo, [this](QByteArrayView body) { decodeOptionsInfo(body); });
-    services.hooks.onDisconnected(DisconnectStep::ListRows, [this] { m_list.clear(); });
-    services.hooks.onDisconnected(DisconnectStep::ClientNameAndIp, [this] { clearBasicCoreFields(); });
-    services.hooks.onDisconnected(DisconnectStep::NetworkBoxes, [this] { resetNetworkBoxes(); });
+CoreOptions::CoreOptions(Settings& settings, Prompter& prompter, Commands& commands, Dispatcher& dispatcher,
+                         LinkHooks& hooks, QObject* parent)
+    : QObject(parent),
+      m_settings(settings),
+      m_prompter(prompter),
+      m_commands(commands),
+      m_list(*MakeReportList({"options", {{"Option", 150, SortRule::Text}, {"Value", FillWidth, SortRule::Text}}},
+                             this)) {
+    dispatcher.add(opcode::OptionsInfo, [this](QByteArrayView body) { decodeOptionsInfo(body); });
+    hooks.onDisconnected(DisconnectStep::ListRows, [this] { m_list.clear(); });
+    hooks.onDisconnected(DisconnectStep::ClientNameAndIp, [this] { clearBasicCoreFields(); });
+    hooks.onDisconnected(DisconnectStep::NetworkBoxes, [this] { resetNetworkBoxes(); });
 }
 
 int CoreOptions::findOption(const QByteArray& name) const {
@@ -108,14 +109,20 @@ QByteArray CoreOptions::optionValue(const QByteArray& name) const {
 }
 
 void CoreOptions::decodeOptionsInfo(QByteArrayView body) {
-    WireReader in(body, 2 + 2);  // the pair count is not used: pairs run to the end
-    while (!in.atEnd()) {
-        const QByteArray name = in.string();
-        const QByteArray value = in.string();
-        // A pair cut off by the end of the body is not an option the core told us.
-        if (in.overrun()) return;
-        applyPair(name, value);
+    WireReader in(body, 2);
+    // Cores count their pairs right, so fewer pairs than the count is a record cut short;
+    // pairs past the count are read all the same, to the end of the body.
+    const int count = in.int16();
+    QList<std::pair<QByteArray, QByteArray>> pairs;
+    while (pairs.size() < count || !in.atEnd()) {
+        QByteArray name = in.string();
+        QByteArray value = in.string();
+        if (in.overrun()) break;
+        pairs.append({std::move(name), std::move(value)});
     }
+    in.requireComplete();
+    for (const auto& [name, value] : pairs) requireConvertible(name, value);
+    for (const auto& [name, value] : pairs) applyPair(name, value);
 }
 
 void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
@@ -128,24 +135,26 @@ void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
     }
     m_list.setCellData(row, 1, ReportList::OwnerRole, value);
 
-    Settings& settings = m_services.settings;
+    Settings& settings = m_settings;
     if (name == "client_name") {
         m_clientNameBytes = value;
-        settings.set(QStringLiteral("curclientname"), DisplayText(value));
+        settings.set(S::curclientname, DisplayText(value));
     } else if (name == "client_ip") {
-        settings.set(QStringLiteral("curip"), DisplayText(value));
+        settings.set(S::curip, DisplayText(value));
     }
-    for (const FlagOption& f : FlagOptions) {
-        if (name != f.option) continue;
+    auto tick = [&](SettingKey<bool> setting) {
         const std::optional<bool> on = optionFlag(value);
         if (!on) throw DecodeError("option value is not a boolean");
-        settings.set(QLatin1String(f.setting), *on);
-    }
-    for (const FlagOption& f : NumberOptions) {
-        if (name != f.option) continue;
-        const std::optional<qint32> n = decimalInteger(value);
-        if (!n) throw DecodeError("option value is not a decimal integer");
-        settings.set(QLatin1String(f.setting), *n);
+        settings.set(setting, *on);
+    };
+    for (const NetworkBox& box : NetworkBoxes)
+        if (name == box.option) tick(box.setting);
+    if (name == AutoCommitOption) tick(S::autocommit);
+    for (const NumberOption& n : NumberOptions) {
+        if (name != n.option) continue;
+        const std::optional<qint32> number = decimalInteger(value);
+        if (!number) throw DecodeError("option value is not a decimal integer");
+        settings.set(n.setting, *number);
     }
 }
 
@@ -166,48 +175,43 @@ void CoreOptions::editSelectedOption() {
     const QString shown = m_list.text(row, 1);
     const QString title = EditPrefix + m_list.caption(row);
     // Cancel gives back the prefilled value, which is then sent again unchanged.
-    const QString answer = m_services.prompter.askText(title, title, shown).value_or(shown);
+    const QString answer = m_prompter.askText(title, title, shown).value_or(shown);
     if (answer.isEmpty()) return;
-    m_services.commands.SetCoreOption(name, answer == shown ? rawValue : answer.toUtf8());
+    m_commands.SetCoreOption(name, answer == shown ? rawValue : answer.toUtf8());
 }
 
-QByteArray CoreOptions::textSetting(const QString& setting) const {
-    const QString text = m_services.settings.text(setting);
-    if (setting == QLatin1String("curclientname") && !m_clientNameBytes.isEmpty() &&
-        DisplayText(m_clientNameBytes) == text)
-        return m_clientNameBytes;
+QByteArray CoreOptions::clientNameBytes() const {
+    const QString text = m_settings.get(S::curclientname);
+    if (!m_clientNameBytes.isEmpty() && DisplayText(m_clientNameBytes) == text) return m_clientNameBytes;
     return text.toUtf8();
 }
 
 void CoreOptions::sendSettingsToCore() {
-    const Settings& s = m_services.settings;
-    Commands& c = m_services.commands;
-    auto flag = [&](const char* setting) { return flagText(s.flag(QLatin1String(setting))); };
-    c.SetCoreOption("client_name", textSetting(QStringLiteral("curclientname")));
-    c.SetCoreOption("enable_donkey", flag("edonkey"));
-    c.SetCoreOption("auto_commit", flag("autocommit"));
-    c.SetCoreOption("enable_opennap", flag("eopennap"));
-    c.SetCoreOption("enable_soulseek", flag("esoulseek"));
-    c.SetCoreOption("enable_limewire", flag("egnutella"));
-    c.SetCoreOption("enable_directconnect", flag("edc"));
-    c.SetCoreOption("enable_bittorrent", flag("ebittorrent"));
-    c.SetCoreOption("enable_fasttrack", flag("efasttrack"));
-    c.SetCoreOption("overnet_search_keyword", flag("overnet_keywords"));
-    c.SetCoreOption("enable_overnet", flag("eovernet"));
-    c.SetCoreOption("max_hard_upload_rate", QByteArray::number(s.integer(QStringLiteral("maxupload"))));
-    c.SetCoreOption("max_opened_connections", QByteArray::number(s.integer(QStringLiteral("maxcon"))));
+    const Settings& s = m_settings;
+    Commands& c = m_commands;
+    std::vector<const NetworkBox*> boxes;
+    for (const NetworkBox& box : NetworkBoxes) boxes.push_back(&box);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const NetworkBox* a, const NetworkBox* b) { return a->sendPosition < b->sendPosition; });
+    c.SetCoreOption("client_name", clientNameBytes());
+    for (const NetworkBox* box : boxes) {
+        c.SetCoreOption(box->sentAs, flagText(s.get(box->setting)));
+        if (box->sendPosition == AutoCommitSentAfter) c.SetCoreOption(AutoCommitOption, flagText(s.get(S::autocommit)));
+    }
+    c.SetCoreOption("max_hard_upload_rate", QByteArray::number(s.get(S::maxupload)));
+    c.SetCoreOption("max_opened_connections", QByteArray::number(s.get(S::maxcon)));
 }
 
 void CoreOptions::clearBasicCoreFields() {
     m_clientNameBytes.clear();
-    m_services.settings.set(QStringLiteral("curclientname"), QStringLiteral("??"));
-    m_services.settings.set(QStringLiteral("curip"), QStringLiteral("??"));
+    m_settings.set(S::curclientname, QStringLiteral("??"));
+    m_settings.set(S::curip, QStringLiteral("??"));
 }
 
 void CoreOptions::resetNetworkBoxes() {
-    for (const char* box : NetworkBoxes) {
-        m_services.settings.set(QLatin1String(box), false);
-        m_services.settings.setEnabled(QLatin1String(box), false);
+    for (const NetworkBox& box : NetworkBoxes) {
+        m_settings.set(box.setting, false);
+        m_settings.setEnabled(box.setting, false);
     }
 }
 

@@ -1,35 +1,52 @@
 #include "program/program.h"
 
+#include "clients/clients.h"
 #include "core_link/console_commands.h"
+#include "core_link/core_connection.h"
 #include "core_link/core_options.h"
-#include "foundation/clock.h"
-#include "foundation/prompter.h"
-#include "servers/network_icons.h"
+#include "downloads/downloads.h"
+#include "program/lifecycle.h"
+#include "protocol/commands.h"
+#include "search/search_results.h"
+#include "servers/networks.h"
+#include "servers/servers.h"
 #include "supervisor/statistics.h"
 #include "uploads/uploads.h"
-#include "program/lifecycle.h"
 
 namespace torvane {
 
 Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QString& programDir,
                  QObject* parent)
-    : QObject(parent), m_programDir(programDir.endsWith('/') ? programDir : programDir + '/') {
-    m_connection = std::make_unique<CoreConnection>(dispatcher, hooks, settings, console, shell, prompter, clock);
+    : QObject(parent),
+      m_prompter(prompter),
+      m_desktop(desktop),
+      m_clock(clock),
+      m_programDir(programDir.endsWith('/') ? programDir : programDir + '/') {
+    m_connection = std::make_unique<CoreConnection>(m_dispatcher, m_hooks, m_settings, m_console, m_shell, prompter,
+                                                    clock);
     m_commands = std::make_unique<Commands>(*m_connection);
     m_connection->setCommands(m_commands.get());
-    m_services.reset(new Services{settings, console, clock, prompter, desktop, dispatcher, hooks,
-                                  *m_commands, shell, *m_connection, lists, m_programDir});
-    networks = std::make_unique<Networks>(*m_services);
-    downloads = std::make_unique<Downloads>(*m_services);
-    clients = std::make_unique<Clients>(*m_services, downloads->files());
-    downloads->setClientTable(&clients->table());
-    downloads->useNetworks(*networks);
-    uploads = std::make_unique<Uploads>(*m_services);
-    statistics = std::make_unique<Statistics>(*m_services, uploads->counters());
-    downloads->networkName = [this](qint32 num) { return networks->displayName(num); };
-    downloads->networkIcon = NetworkIconFor;
-    m_consoleCommands = std::make_unique<ConsoleCommands>(*m_services);
-    m_coreOptions = std::make_unique<CoreOptions>(*m_services);
+
+    // Lower subsystems first: downloads read the networks, clients and shared list.
+    m_networks = std::make_unique<Networks>(m_settings, m_dispatcher, m_hooks);
+    m_servers = std::make_unique<Servers>(m_settings, m_console, m_dispatcher, m_hooks, *m_commands, *m_networks,
+                                          m_programDir);
+    m_searchResults = std::make_unique<SearchResults>();
+    m_clients = std::make_unique<Clients>(m_dispatcher, m_hooks, m_shell);
+    m_uploads = std::make_unique<Uploads>(m_settings, *m_commands, m_dispatcher, m_hooks);
+    m_downloads = std::make_unique<Downloads>(m_settings, m_console, clock, *m_commands, prompter, m_dispatcher,
+                                              m_hooks, *m_connection, *m_networks, *m_clients,
+                                              m_uploads->sharedfileslist());
+    m_statistics = std::make_unique<Statistics>(m_settings, clock, prompter, m_hooks, m_uploads->counters());
+    m_consoleCommands = std::make_unique<ConsoleCommands>(m_settings, m_console, *m_commands, m_dispatcher);
+    m_coreOptions = std::make_unique<CoreOptions>(m_settings, prompter, *m_commands, m_dispatcher, m_hooks);
+
+    for (ReportList* list : {&m_coreOptions->list(), &m_servers->list(), &m_searchResults->searchresult(),
+                             &m_downloads->running(), &m_downloads->finished(), &m_downloads->users(),
+                             &m_uploads->uploadlist(), &m_uploads->sharedfileslist(),
+                             &m_clients->friendsuserlist(), &m_clients->browsefileslist()})
+        m_lists.add(*list);
+
     m_lifecycle = std::make_unique<Lifecycle>(*this);
 }
 

@@ -1,47 +1,19 @@
 #include "servers/networks.h"
 
 #include "core_link/link_hooks.h"
-#include "downloads/file_texts.h"
+#include "foundation/text/raw_text.h"
 #include "foundation/wire/wire_codec.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "settings/network_boxes.h"
 #include "settings/settings.h"
 
 namespace torvane {
 
-namespace {
-
-// Which boxes a network name told by the core makes usable.
-struct NetworkBoxes {
-    const char* name;
-    QStringList boxes;
-};
-
-const std::vector<NetworkBoxes>& boxesByNetwork() {
-    static const std::vector<NetworkBoxes> table = {
-        {"Donkey", {"edonkey", "eovernet", "overnet_keywords"}},
-        {"Open Napster", {"eopennap"}},
-        {"Direct Connect", {"edc"}},
-        {"Gnutella", {"egnutella"}},
-        {"Soulseek", {"esoulseek"}},
-        {"BitTorrent", {"ebittorrent"}},
-        {"Fasttrack", {"efasttrack"}},
-    };
-    return table;
-}
-
-}  // namespace
-
-Networks::Networks(Services& services, QObject* parent) : QObject(parent), m_services(services) {
-    services.dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
-    services.hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
-}
-
-const QStringList& Networks::networkBoxes() {
-    static const QStringList boxes{"edonkey",    "eopennap",  "edc",      "egnutella",       "efasttrack",
-                                   "ebittorrent", "esoulseek", "eovernet", "overnet_keywords"};
-    return boxes;
+Networks::Networks(Settings& settings, Dispatcher& dispatcher, LinkHooks& hooks, QObject* parent)
+    : QObject(parent), m_settings(settings) {
+    dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
+    hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
 }
 
 std::optional<QString> Networks::displayName(qint32 num) const {
@@ -60,10 +32,9 @@ void Networks::onNetworkInfo(QByteArrayView body) {
     file_network_info network;
     network.num = in.int32();
     network.name = in.string();
-    for (const NetworkBoxes& entry : boxesByNetwork()) {
-        if (network.name != entry.name) continue;
-        for (const QString& box : entry.boxes) m_services.settings.setEnabled(box, true);
-    }
+    in.requireComplete();
+    for (const NetworkBox& box : NetworkBoxes)
+        if (network.name == box.network) m_settings.setEnabled(box.setting, true);
     if (m_table.add(network)) emit networkAdded(network.num);
 }
 

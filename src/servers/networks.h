@@ -3,25 +3,26 @@
 // enables the "Supported Networks:" check boxes of the networks the core has, and tells
 // other subsystems a network's name by number.
 //
-// The boxes are settings: "edonkey" ... "overnet_keywords" hold the ticks (set from the
-// core's options); Settings::isEnabled tells whether a box can be used. Unticking and
-// disabling them all on disconnect belongs to the core options.
+// The boxes are settings (network_boxes.h) that hold the ticks (set from the core's
+// options); Settings::isEnabled tells whether a box can be used. Unticking and disabling
+// them all on disconnect belongs to the core options.
 
 #include "servers/network_table.h"
 
 #include <QByteArrayView>
 #include <QObject>
-#include <QStringList>
 #include <optional>
 
 namespace torvane {
 
-struct Services;
+class Dispatcher;
+class LinkHooks;
+class Settings;
 
 class Networks : public QObject {
     Q_OBJECT
 public:
-    explicit Networks(Services& services, QObject* parent = nullptr);
+    Networks(Settings& settings, Dispatcher& dispatcher, LinkHooks& hooks, QObject* parent = nullptr);
 
     const NetworkTable& table() const { return m_table; }
     // The core's name of network `num`; none for a number never told.
@@ -31,18 +32,13 @@ public:
     // The same for a cell: `unknown` when the number was never told.
     QString networkNameText(qint32 num, const QString& unknown = {}) const;
 
-    // The nine check boxes of "Supported Networks:", and the setting of each box's
-    // enabled state.
-    static const QStringList& networkBoxes();
-
     void onNetworkInfo(QByteArrayView body);
 
 signals:
     void networkAdded(qint32 num);
 
 private:
-
-    Services& m_services;
+    Settings& m_settings;
     NetworkTable m_table;
 };
 

@@ -277,6 +277,29 @@ TEST(ReportListRecords, ReSortKeepsSelectionCurrentRowAndHeldIndexes) {
     EXPECT_EQ(held.column(), int(NameCol));
 }
 
+TEST(ReportListRecords, ANewSourceRepaintsEveryRowAndReSorts) {
+    LocalePin pin(test::dotLocale());
+    PeerSource rising, falling;
+    QList<qint64> ids;
+    for (int i = 0; i < 50; ++i) {
+        rising.peers[i] = {QString(), i, 0};
+        falling.peers[i] = {QString(), 100 - i, 0};
+        ids << i;
+    }
+    auto list = makeList(rising);
+    list->addRecordRows(ids);
+    list->sortBy(RateCol, false);
+    ASSERT_EQ(idsInRows(*list), ids);
+    QSignalSpy repaints(list.get(), &QAbstractItemModel::dataChanged);
+    list->setRowSource(&falling);
+    ASSERT_EQ(repaints.size(), 1);
+    EXPECT_EQ(repaints[0][0].value<QModelIndex>(), list->index(0, 0));
+    EXPECT_EQ(repaints[0][1].value<QModelIndex>(), list->index(49, NoteCol));
+    list->sortNow();
+    std::reverse(ids.begin(), ids.end());
+    EXPECT_EQ(idsInRows(*list), ids);
+}
+
 // Random inserts, removals, changes and sorts on a list of record and text rows, checked
 // after every step against a plain vector that follows the same operations.
 TEST(ReportListRecords, RandomOperationsMatchALinearModel) {

@@ -1,17 +1,19 @@
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
 #include "ui/report_list_view.h"
 #include "program/lifecycle.h"
+#include "settings/config_file.h"
 #include "ui/settings/settings_dialog.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 
@@ -48,7 +50,7 @@ std::string caseName(const char* what) {
 }
 
 void expectShowing(MainWindow& window, Program& program, const ViewCase& c) {
-    EXPECT_EQ(program.shell.currentView(), c.view);
+    EXPECT_EQ(program.shell().currentView(), c.view);
     EXPECT_EQ(window.windowTitle(), QString::fromLatin1(c.caption));
     EXPECT_EQ(window.currentPanel(), window.viewPanel(c.view));
     EXPECT_EQ(window.currentPanel()->objectName(), QString::fromLatin1(c.panel));
@@ -72,7 +74,7 @@ TEST_F(ShellTest, StartsOnServersWithViewsDisabledUntilHandshake) {
     EXPECT_TRUE(find<QToolButton>("ToolButton6")->isEnabled());
     EXPECT_TRUE(find<QMenu>("File1")->menuAction()->isEnabled());
 
-    program->shell.setViewsEnabled(true);
+    program->shell().setViewsEnabled(true);
     EXPECT_TRUE(window->viewButton(View::Stats)->isEnabled());
     EXPECT_TRUE(find<QMenu>("View1")->menuAction()->isEnabled());
     EXPECT_TRUE(find<QMenu>("Commands1")->menuAction()->isEnabled());
@@ -80,7 +82,7 @@ TEST_F(ShellTest, StartsOnServersWithViewsDisabledUntilHandshake) {
 }
 
 TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
-    program->shell.setViewsEnabled(true);
+    program->shell().setViewsEnabled(true);
     for (Path path : {Path::ToolbarButton, Path::ViewMenu, Path::ShellState}) {
         // Walk the views backwards so that every step is a real change.
         for (int i = int(std::size(ViewCases)) - 1; i >= 0; --i) {
@@ -89,7 +91,7 @@ TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
             switch (path) {
             case Path::ToolbarButton: window->viewButton(c.view)->click(); break;
             case Path::ViewMenu: window->viewMenuItem(c.view)->trigger(); break;
-            case Path::ShellState: program->shell.setCurrentView(c.view); break;
+            case Path::ShellState: program->shell().setCurrentView(c.view); break;
             }
             expectShowing(*window, *program, c);
         }
@@ -97,7 +99,7 @@ TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
 }
 
 TEST_F(ShellTest, SettingsOpensOnceAndLeavesTheViewAlone) {
-    program->shell.setViewsEnabled(true);
+    program->shell().setViewsEnabled(true);
     window->show();
     window->viewMenuItem(View::Downloads)->trigger();
     find<QToolButton>("ToolButton4")->click();
@@ -117,9 +119,9 @@ TEST_F(ShellTest, SettingsOpensOnceAndLeavesTheViewAlone) {
 }
 
 TEST_F(ShellTest, SettingsViewAskedByStartupOpensTheDialogOverTheCurrentView) {
-    program->shell.setCurrentView(View::Settings);
+    program->shell().setCurrentView(View::Settings);
     EXPECT_TRUE(window->settingsDialog()->isVisible());
-    EXPECT_EQ(program->shell.currentView(), View::Servers);
+    EXPECT_EQ(program->shell().currentView(), View::Servers);
     expectShowing(*window, *program, ViewCases[0]);
 }
 
@@ -131,9 +133,9 @@ TEST_F(ShellTest, StatusBarsShowTheirTextsAndFollowTheShell) {
         EXPECT_EQ(window->sbarPanel(i)->text(), initial[i]);
         EXPECT_EQ(window->sbarPanel(i)->width(), widths[i]) << i;
     }
-    program->shell.setSbarText(1, "Servers: (2/9)");
+    program->shell().setSbarText(1, "Servers: (2/9)");
     EXPECT_EQ(window->sbarPanel(1)->text(), "Servers: (2/9)");
-    program->shell.setStatusText("Searching for: linux");
+    program->shell().setStatusText("Searching for: linux");
     EXPECT_EQ(window->fullbarPanel(1)->text(), "Searching for: linux");
     EXPECT_EQ(window->fullbarPanel(0)->width(), 5);
 }
@@ -170,14 +172,12 @@ TEST_F(ShellTest, GridLinesFollowTheSettingOnAllTenLists) {
     expected.sort();
     EXPECT_EQ(shown, expected);
     for (bool on : {false, true, false}) {
-        program->settings.set("displaygrids", on);
+        program->settings().set(S::displaygrids, on);
         for (ReportListView* view : views) EXPECT_EQ(view->gridLines(), on) << view->objectName().toStdString();
     }
 }
 
 TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
-    QSettings().remove("dllist");
-    QSettings().remove("serverlist");
     auto* dl = window->findChild<ReportListView*>("dllist");
     auto* sv = window->findChild<ReportListView*>("serverlist");
     ASSERT_TRUE(dl && sv);
@@ -190,9 +190,13 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     emit sv->header()->sectionClicked(5);
     ASSERT_TRUE(dl->list().sortDescending());
 
+    // A restart: config.ini written at the end, read again after the new window is built.
+    const QString config = dir.filePath("config.ini");
+    ASSERT_TRUE(saveConfig(program->settings(), config, 0));
     window.reset();
-    program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
+    buildProgram();
     window = std::make_unique<MainWindow>(*program);
+    loadConfig(program->settings(), config, 0);
     dl = window->findChild<ReportListView*>("dllist");
     sv = window->findChild<ReportListView*>("serverlist");
     EXPECT_EQ(dl->header()->sectionSize(1), 133);
@@ -202,8 +206,34 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     EXPECT_EQ(sv->header()->sectionSize(3), 177);
     EXPECT_EQ(sv->list().sortColumn(), 5);
     EXPECT_FALSE(sv->list().sortDescending());
-    QSettings().remove("dllist");
-    QSettings().remove("serverlist");
+}
+
+TEST_F(ShellTest, UnreadableColumnLayoutsLeaveTheListsAsTheyAre) {
+    auto* dl = window->findChild<ReportListView*>("dllist");
+    ASSERT_TRUE(dl);
+    const int columns = dl->list().columnCount();
+    QList<int> widths;
+    for (int i = 0; i < columns; ++i) widths << dl->header()->sectionSize(i);
+    const int sortColumn = dl->list().sortColumn();
+    const QString garbled[] = {"30,x", QString(columns + 1, u'7'), "1,1"};
+    for (const QString& text : garbled) {
+        const QString config = "[columns]\ndllist.widths=" + text + "\ndllist.order=" + text +
+                               "\ndllist.sort=" + text + "\n";
+        QFile file(dir.filePath("config.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(config.toUtf8());
+        file.close();
+        loadConfig(program->settings(), file.fileName(), 0);
+        for (int i = 0; i < columns; ++i) {
+            EXPECT_EQ(dl->header()->sectionSize(i), widths[i]) << text.toStdString();
+            EXPECT_EQ(dl->header()->visualIndex(i), i) << text.toStdString();
+        }
+        EXPECT_EQ(dl->list().sortColumn(), sortColumn) << text.toStdString();
+        // Dropped, so the next save does not keep them either.
+        EXPECT_EQ(program->settings().get(S::dllist_widths), QString()) << text.toStdString();
+        EXPECT_EQ(program->settings().get(S::dllist_order), QString()) << text.toStdString();
+        EXPECT_EQ(program->settings().get(S::dllist_sort), QString()) << text.toStdString();
+    }
 }
 
 // The close request: where the window ends up for each setting and tray.
@@ -221,7 +251,7 @@ class CloseRequest : public ShellTest, public ::testing::WithParamInterface<Clos
 
 TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
     const CloseCase& c = GetParam();
-    program->settings.set("closetotray", c.closeToTray);
+    program->settings().set(S::closetotray, c.closeToTray);
     window->setSystemTrayAvailable(c.trayAvailable);
     window->show();
     int ended = 0;
@@ -232,7 +262,7 @@ TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
     EXPECT_EQ(window->isVisible(), c.visibleAfter);
     EXPECT_EQ(window->isMinimized(), c.minimisedAfter);
     const QString note = Lifecycle::NoTrayText;
-    EXPECT_EQ(program->console.lines().count(note), c.noTrayNote ? 1 : 0);
+    EXPECT_EQ(program->console().lines().count(note), c.noTrayNote ? 1 : 0);
     // "Exit" always ends the program.
     if (!c.endsProgram) {
         window->exitProgram();
@@ -250,14 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return caseName(info.param.what); });
 
 TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
-    program->settings.set("closetotray", true);
+    program->settings().set(S::closetotray, true);
     window->setSystemTrayAvailable(false);
     window->show();
     window->goToTray();
     window->showNormal();
     window->goToTray();
     const QString note = Lifecycle::NoTrayText;
-    EXPECT_EQ(program->console.lines().count(note), 1);
+    EXPECT_EQ(program->console().lines().count(note), 1);
     int ended = 0;
     QObject::connect(window.get(), &MainWindow::closedForGood, [&] { ++ended; });
     window->close();  // already minimised: this close is not refused again
@@ -292,7 +322,7 @@ TEST_F(ConnectedShell, KillCoreAnsweredYesSendsKillCore) {
 }
 
 TEST_F(ConnectedShell, CloseWithoutTrayClosesTheConnectionFirst) {
-    program->settings.set("closetotray", false);
+    program->settings().set(S::closetotray, false);
     window->show();
     window->close();
     EXPECT_TRUE(program->connection().shuttingDown());
@@ -348,16 +378,16 @@ TEST_P(StartupTick, ShowsHidesOrMinimisesTheWindow) {
     const StartCase& c = GetParam();
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
-    program->settings.set("host", "127.0.0.1");
-    program->settings.set("port", c.firstRun ? QString("4001") : QString::number(core.port()));
-    program->settings.set("pass", c.firstRun ? QString("murkel") : QString("secret"));
-    program->settings.set("autotray", c.autotray);
+    program->settings().set(S::host, "127.0.0.1");
+    program->settings().set(S::port, c.firstRun ? QString("4001") : QString::number(core.port()));
+    program->settings().set(S::pass, c.firstRun ? QString("murkel") : QString("secret"));
+    program->settings().set(S::autotray, c.autotray);
     window->setSystemTrayAvailable(c.trayAvailable);
     program->lifecycle().startupTick();
     EXPECT_EQ(window->isVisible(), c.visible);
     EXPECT_EQ(window->isMinimized(), c.minimised);
     EXPECT_EQ(window->settingsDialog()->isVisible(), c.settingsOpen);
-    EXPECT_EQ(program->console.lines().count(Lifecycle::NoTrayText), c.autotray && !c.trayAvailable ? 1 : 0);
+    EXPECT_EQ(program->console().lines().count(Lifecycle::NoTrayText), c.autotray && !c.trayAvailable ? 1 : 0);
     if (c.firstRun) {
         EXPECT_EQ(prompter.messages, QStringList{Lifecycle::WelcomeText});
     } else {

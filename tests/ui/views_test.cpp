@@ -1,4 +1,5 @@
 #include "foundation/report_list/report_list.h"
+#include "servers/servers.h"
 #include "shell_fixture.h"
 
 #include <QComboBox>
@@ -27,8 +28,13 @@ void open(QMenu* menu) { emit menu->aboutToShow(); }
 }  // namespace
 
 TEST_F(ConnectedShell, ServerMenuSendsOneCommandPerSelectedRowInListOrder) {
-    ReportList& servers = program->lists.get("serverlist");
-    for (const char* id : {"7", "12", "30"}) servers.addRow(id, {"", "Donkey", "1.2.3.4:4661"});
+    ReportList& servers = program->servers().list();
+    for (qint32 id : {7, 12, 30}) {
+        server_info s;
+        s.num = id;
+        s.state = "4";
+        program->servers().UpdateServer(s, false);
+    }
     QMenu* menu = menuNamed(*window, "serverpopup");
     ASSERT_TRUE(menu);
     open(menu);
@@ -74,11 +80,11 @@ TEST_F(ConnectedShell, FindFriendSendsTheTypedNameAndBlanksSendNothing) {
     ASSERT_EQ(core.received().size(), 1);
     EXPECT_EQ(core.received()[0].opcode, 18);
     EXPECT_EQ(core.received()[0].payload, test::hex("05 00") + " bob ");
-    EXPECT_EQ(program->shell.statusText(), "Searching for friend:  bob ");
+    EXPECT_EQ(program->shell().statusText(), "Searching for friend:  bob ");
 }
 
 TEST_F(ConnectedShell, FriendMenuFollowsTheSelection) {
-    ReportList& friends = program->lists.get("friendsuserlist");
+    ReportList& friends = program->lists().get("friendsuserlist");
     friends.addRow("41", {"alice"});
     QMenu* menu = menuNamed(*window, "PopupMenu8");
     QAction* send = menu->findChild<QAction*>("Sendmsg1");

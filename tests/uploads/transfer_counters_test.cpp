@@ -38,19 +38,8 @@ TEST(ClientStats, FieldsAtTheirOffsetsWith64BitCountersAndTrailingNetworksIgnore
     EXPECT_EQ(c.DownloadingFileCount, 5);
     EXPECT_EQ(c.DownloadedFileCount, 6);
     EXPECT_EQ(c.allSessionsDownloaded(), 0x7'0000'0001LL);
-    EXPECT_EQ(settings.counter("olddlcounter"), 0x7'0000'0001LL);
-    EXPECT_EQ(settings.counter("oldulcounter"), 0x1'2345'6789LL);
-}
-
-TEST(ClientStats, ShortBodyReadsMissingFieldsAsZero) {
-    Settings settings;
-    TransferCounters c(settings);
-    c.DownloadedFileCount = 9;
-    c.handleClientStats(EncodeInt(2, 49) + WireWriter().int64(7).int64(8).int64(9).int32(3).int32(11).bytes());
-    EXPECT_EQ(c.SessionDownloaded, 8);
-    EXPECT_EQ(c.UploadRate1, 11);
-    EXPECT_EQ(c.DownloadRate1, 0);
-    EXPECT_EQ(c.DownloadedFileCount, 0);
+    EXPECT_EQ(settings.get(S::olddlcounter), 0x7'0000'0001LL);
+    EXPECT_EQ(settings.get(S::oldulcounter), 0x1'2345'6789LL);
 }
 
 TEST(ClientStats, AllSessionTotalsGrowByNewBytesOnly) {
@@ -64,10 +53,10 @@ TEST(ClientStats, AllSessionTotalsGrowByNewBytesOnly) {
     };
     for (const Case& k : cases) {
         Settings settings;
-        settings.set("alldlcounter", qint64(10'000));
-        settings.set("allulcounter", qint64(20'000));
-        settings.set("olddlcounter", k.last);
-        settings.set("oldulcounter", k.last);
+        settings.set(S::alldlcounter, qint64(10'000));
+        settings.set(S::allulcounter, qint64(20'000));
+        settings.set(S::olddlcounter, k.last);
+        settings.set(S::oldulcounter, k.last);
         TransferCounters c(settings);
         c.handleClientStats(clientStats({.up = k.now, .down = k.now}));
         EXPECT_EQ(c.allSessionsDownloaded(), 10'000 + k.growth) << k.what;

@@ -22,10 +22,11 @@ struct CellKey {
     double when = 0;    // days since 1899-12-30 when isDate
     bool isNumber = false;
     bool isDate = false;
+    bool plainNumber = false;  // the text is `number` written plainly, so it is not kept
 
-    // The sort key, made from `text` when there is none yet.
+    // The sort key, made from the text when there is none yet.
     const QCollatorSortKey& sortKey(const QCollator& collator) const {
-        if (!collation) collation.emplace(collator.sortKey(text));
+        if (!collation) collation.emplace(collator.sortKey(plainNumber ? QString::number(qint64(number)) : text));
         return *collation;
     }
 };

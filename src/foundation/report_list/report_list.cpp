@@ -12,7 +12,28 @@ namespace {
 // Above this many separate runs, removeRowsIf drops the rows in one layout change rather
 // than one removal per run (each of which shifts every row below it).
 constexpr int MaxRemovalRuns = 16;
+// Distinct texts whose keys one sort pass remembers.
+constexpr int SharedKeys = 256;
 }  // namespace
+
+// Makes the sort keys of one pass. Rows with the same text share one key, so a column of a
+// few distinct texts (states, networks) makes a few keys rather than one per row, and the
+// rows hold one copy of each.
+class ReportList::KeyMaker {
+public:
+    explicit KeyMaker(const CellOrder& order) : m_order(order), m_collator(LocaleCollator()) {}
+    CellKey operator()(const QString& text) {
+        if (auto it = m_made.constFind(text); it != m_made.constEnd()) return *it;
+        CellKey key = m_order.key(text, m_collator);
+        if (m_made.size() < SharedKeys) m_made.insert(text, key);
+        return key;
+    }
+
+private:
+    const CellOrder& m_order;
+    const QCollator& m_collator;
+    QHash<QString, CellKey> m_made;
+};
 
 ReportList::ReportList(const QString& name, const QList<Column>& columns, QObject* parent)
     : QAbstractTableModel(parent),
@@ -497,8 +518,8 @@ void ReportList::markAllDirty() {
 
 // The sort key is all a row keeps of its sort column: the text is read (for a record row,
 // formatted) only to make it.
-void ReportList::refreshKey(int slot, const QCollator& collator) {
-    m_keys[slot] = m_orders[m_sortColumn].key(text(m_slots[slot].row, m_sortColumn), collator);
+void ReportList::refreshKey(int slot, KeyMaker& keys) {
+    m_keys[slot] = keys(text(m_slots[slot].row, m_sortColumn));
 }
 
 int ReportList::compareRows(int a, int b) const {
@@ -516,11 +537,11 @@ void ReportList::sortNow() {
     }
     if (m_dirty.empty()) return;
 
-    const QCollator& collator = LocaleCollator();
+    KeyMaker keys(m_orders[m_sortColumn]);
     std::vector<int> moved;  // rows whose key changed, ascending
     moved.reserve(m_dirty.size());
     for (int slot : m_dirty) {
-        refreshKey(slot, collator);
+        refreshKey(slot, keys);
         m_slots[slot].flags &= ~Dirty;
         moved.push_back(m_slots[slot].row);
     }
@@ -594,10 +615,10 @@ void ReportList::sortNow() {
 }
 
 bool ReportList::fullSort(bool allKeys) {
-    const QCollator& collator = LocaleCollator();
+    KeyMaker keys(m_orders[m_sortColumn]);
     for (int slot : m_rows) {
         Slot& s = m_slots[slot];
-        if (allKeys || (s.flags & Dirty)) refreshKey(slot, collator);
+        if (allKeys || (s.flags & Dirty)) refreshKey(slot, keys);
         s.flags &= ~Dirty;
     }
     m_dirty.clear();

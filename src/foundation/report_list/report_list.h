@@ -69,7 +69,8 @@ public:
     void setRowTexts(int row, const QStringList& texts);  // column 0 onwards
 
     // Record rows. The source must outlive the list or be replaced first; ids are unique
-    // in a list (an id already present is not added again).
+    // in a list (an id already present is not added again). Remove a record's row before
+    // its owner forgets the record: views may read the row while it goes.
     void setRowSource(const ReportRowSource* source);
     const ReportRowSource* rowSource() const { return m_source; }
     int addRecordRow(qint64 id);  // appends; returns the record's row
@@ -162,7 +163,8 @@ private:
     void releaseRows(int first, int last, bool dropDirty);
     void markDirty(int slot);
     void markAllDirty();
-    void refreshKey(int slot, const QCollator& collator);
+    class KeyMaker;
+    void refreshKey(int slot, KeyMaker& keys);
     int compareRows(int a, int b) const;
     bool fullSort(bool allKeys);  // whether rows moved
     bool applyOrder(int first, const std::vector<int>& order);

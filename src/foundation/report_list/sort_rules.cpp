@@ -160,6 +160,12 @@ bool readNumber(const QString& text, double* out) {
     return readDotDecimal(plain, out);
 }
 
+// Whether `text` is how QString::number writes the whole number `value`.
+bool plainWholeNumber(const QString& text, double value) {
+    if (value != std::trunc(value) || std::fabs(value) >= 1e15) return false;
+    return text == QString::number(qint64(value));
+}
+
 CellKey textKey(const QString& text, const QCollator& collator) {
     CellKey k;
     k.collation.emplace(collator.sortKey(text));
@@ -193,7 +199,10 @@ CellKey ownerKey(const QString& raw, const QCollator& collator) {
     // Two numbers (or two dates) never get as far as the text step; a number against a
     // text does, and then collates the plain texts. Numbers and dates keep their short text
     // for that and make its sort key only when it comes to it.
-    if (k.isNumber || k.isDate) k.text = text;
+    // Counts and numbers in a list are mostly plain whole numbers: those are written again
+    // from the value when it comes to collating them, and keep no text.
+    if (k.isNumber && !k.isDate && plainWholeNumber(text, k.number)) k.plainNumber = true;
+    else if (k.isNumber || k.isDate) k.text = text;
     else k.collation.emplace(collator.sortKey(text));
     return k;
 }

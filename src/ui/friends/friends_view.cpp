@@ -65,12 +65,12 @@ QWidget* makeFriendsPanel(Program& program, QWidget* parent) {
         const QString name = findfriend->text();
         if (!name.trimmed().isEmpty()) {
             program.commands().FindFriend(name.toUtf8());
-            program.shell.setStatusText(QStringLiteral("Searching for friend: ") + name);
+            program.shell().setStatusText(QStringLiteral("Searching for friend: ") + name);
         }
         findfriend->clear();
     });
 
-    ReportList& friends = program.lists.get(QStringLiteral("friendsuserlist"));
+    ReportList& friends = program.lists().get(QStringLiteral("friendsuserlist"));
     auto* view = new ReportListView(friends, panel);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(view, 1);
@@ -120,7 +120,7 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(captionPanel("browsedsc", QStringLiteral("  Please select a friend"), panel));
-    ReportList& files = program.lists.get(QStringLiteral("browsefileslist"));
+    ReportList& files = program.lists().get(QStringLiteral("browsefileslist"));
     auto* view = new ReportListView(files, panel);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(view, 1);
@@ -142,8 +142,8 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
         for (int row : files.selectedRows()) {
             program.commands().DownloadResult(files.caption(row).toInt());
             const QString line = QStringLiteral("Downloading: ") + files.text(row, 1);
-            program.console.addLine(line);
-            program.shell.setStatusText(line);
+            program.console().addLine(line);
+            program.shell().setStatusText(line);
         }
     });
     view->setPopupMenu(menu);
@@ -153,7 +153,7 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
 }  // namespace
 
 QWidget* createFriendsView(Program& program, QWidget* parent) {
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("friends"));
     auto* layout = new QVBoxLayout(panel);
@@ -178,20 +178,20 @@ QWidget* createFriendsView(Program& program, QWidget* parent) {
 
     // Remembered sizes: applied when they change, stored when the user drops a splitter.
     auto applySizes = [&settings, vertical, horizontal] {
-        const int top = settings.integer(QStringLiteral("lastprivmsgpanelheight"));
-        const int left = settings.integer(QStringLiteral("lastfriendspanelwidth"));
+        const int top = settings.get(S::lastprivmsgpanelheight);
+        const int left = settings.get(S::lastfriendspanelwidth);
         vertical->setSizes({top, qMax(1, vertical->height() - top)});
         horizontal->setSizes({left, qMax(1, horizontal->width() - left)});
     };
     applySizes();
-    QObject::connect(&settings, &Settings::changed, panel, [applySizes](const QString& name) {
-        if (name == QLatin1String("lastprivmsgpanelheight") || name == QLatin1String("lastfriendspanelwidth")) applySizes();
+    QObject::connect(&settings, &Settings::changed, panel, [applySizes](SettingId name) {
+        if (name == S::lastprivmsgpanelheight || name == S::lastfriendspanelwidth) applySizes();
     });
     QObject::connect(vertical, &QSplitter::splitterMoved, panel, [&settings, messages] {
-        settings.set(QStringLiteral("lastprivmsgpanelheight"), messages->height());
+        settings.set(S::lastprivmsgpanelheight, messages->height());
     });
     QObject::connect(horizontal, &QSplitter::splitterMoved, panel, [&settings, friends] {
-        settings.set(QStringLiteral("lastfriendspanelwidth"), friends->width());
+        settings.set(S::lastfriendspanelwidth, friends->width());
     });
     return panel;
 }

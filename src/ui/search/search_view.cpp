@@ -137,7 +137,7 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     header->addWidget(close);
     panLayout->addLayout(header);
 
-    ReportList& results = program.lists.get(QStringLiteral("searchresult"));
+    ReportList& results = program.lists().get(QStringLiteral("searchresult"));
     auto* view = new ReportListView(results, pan);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     panLayout->addWidget(view, 1);
@@ -165,11 +165,11 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     auto downloadRow = [&program, &results](int row) {
         program.commands().DownloadResult(results.caption(row).toInt());
         const QString line = QStringLiteral("Downloading: ") + results.text(row, 2);
-        program.console.addLine(line);
+        program.console().addLine(line);
         return line;
     };
     QObject::connect(download, &QAction::triggered, view, [&program, &results, downloadRow] {
-        for (int row : results.selectedRows()) program.shell.setStatusText(downloadRow(row));
+        for (int row : results.selectedRows()) program.shell().setStatusText(downloadRow(row));
     });
     QObject::connect(view, &QAbstractItemView::doubleClicked, view, [&results, downloadRow] {
         const QList<int> rows = results.selectedRows();

@@ -1,0 +1,32 @@
+#include "search/result_messages.h"
+
+#include "foundation/wire/wire_codec.h"
+
+namespace torvane {
+
+result_info DecodeResultInfo(QByteArrayView body) {
+    WireReader r(body, 2);
+    result_info record;
+    record.num = r.int32();
+    record.network = r.int32();
+    record.names = r.stringList();
+    record.md4 = r.md4().toHex().toUpper();
+    record.size = r.uint32();
+    record.format = r.string();
+    record.media = r.string();
+    // A tag of a type nobody knows throws: the rest cannot be read.
+    record.tags = r.tagList();
+    r.requireComplete();
+    return record;
+}
+
+SearchResultMessage DecodeSearchResult(QByteArrayView body) {
+    WireReader r(body, 2);
+    SearchResultMessage m;
+    m.search = r.int32();
+    m.result = r.int32();
+    r.requireComplete();
+    return m;
+}
+
+}  // namespace torvane

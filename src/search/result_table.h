@@ -1,0 +1,53 @@
+#pragma once
+// The files the core describes, as search results and as the shared files of browsed
+// peers: one record per result number, in order of arrival, and for each search the
+// results it has claimed, in the order it claimed them.
+
+#include "foundation/wire/wire_codec.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <memory>
+#include <vector>
+
+namespace torvane {
+
+struct result_info {
+    qint32 num = 0;
+    qint32 search_num = -1;  // -1 until a search claims the result
+    qint32 network = 0;
+    QList<QByteArray> names;  // the first one is shown
+    QByteArray md4;           // 32 upper-case hexadecimal digits
+    quint32 size = 0;
+    QByteArray format;
+    QByteArray media;
+    QList<Tag> tags;  // every value in its text form, whatever its type on the wire
+};
+
+class ResultTable {
+public:
+    // Appends the record unless its number is known (then the first record stays).
+    bool add(result_info record);
+    // Gives the result to search `search` unless another search has it already.
+    bool claim(qint32 result, qint32 search);
+    void remove(qint32 result);
+    // Removes every result of the search and forgets the search.
+    void removeSearch(qint32 search);
+    void clear();
+
+    result_info* find(qint32 num);
+    const result_info* find(qint32 num) const;
+    int count() const { return int(m_records.size()); }
+    const result_info& at(int i) const { return *m_records[i]; }
+    // The results search `search` claimed, oldest first.
+    const QList<qint32>& resultsOf(qint32 search) const;
+
+private:
+    void reindexFrom(int first);
+    std::vector<std::unique_ptr<result_info>> m_records;
+    QHash<qint32, int> m_position;             // num -> index in m_records
+    QHash<qint32, QList<qint32>> m_bySearch;   // search -> result numbers
+};
+
+}  // namespace torvane
