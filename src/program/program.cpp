@@ -30,6 +30,8 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
 
     // Lower subsystems first: downloads read the networks, clients and shared list.
     m_networks = std::make_unique<Networks>(m_settings, m_dispatcher, m_hooks);
+    m_servers = std::make_unique<Servers>(m_settings, m_console, m_dispatcher, m_hooks, *m_commands, *m_networks,
+                                          m_programDir);
     m_searchResults = std::make_unique<SearchResults>();
     m_clients = std::make_unique<Clients>(m_dispatcher, m_hooks, m_shell);
     m_uploads = std::make_unique<Uploads>(m_settings, *m_commands, m_dispatcher, m_hooks);
@@ -39,14 +41,12 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_statistics = std::make_unique<Statistics>(m_settings, clock, prompter, m_hooks, m_uploads->counters());
     m_consoleCommands = std::make_unique<ConsoleCommands>(m_settings, m_console, *m_commands, m_dispatcher);
     m_coreOptions = std::make_unique<CoreOptions>(m_settings, prompter, *m_commands, m_dispatcher, m_hooks);
-    m_servers = std::make_unique<Servers>(m_networks->serverlist(), m_settings, m_console, m_dispatcher, m_hooks,
-                                          *m_commands, *m_networks, m_programDir, WhoisConfig{});
     // The program has no search result table yet, so the debug line counts none.
     m_supervisor = std::make_unique<Supervisor>(m_settings, clock, m_console, m_shell, *m_commands, *m_connection,
                                                 *m_consoleCommands, *m_statistics, m_uploads->counters(), *m_servers,
                                                 *m_downloads, m_clients->table(), nullptr);
 
-    for (ReportList* list : {&m_coreOptions->list(), &m_networks->serverlist(), &m_searchResults->searchresult(),
+    for (ReportList* list : {&m_coreOptions->list(), &m_servers->list(), &m_searchResults->searchresult(),
                              &m_downloads->running(), &m_downloads->finished(), &m_downloads->users(),
                              &m_uploads->uploadlist(), &m_uploads->sharedfileslist(),
                              &m_clients->friendsuserlist(), &m_clients->browsefileslist()})

@@ -86,7 +86,7 @@ private:
     std::unique_ptr<ConsoleCommands> m_consoleCommands;
     std::unique_ptr<CoreOptions> m_coreOptions;
     std::unique_ptr<Networks> m_networks;
-    std::unique_ptr<Servers> m_servers;  // fills the networks' server list
+    std::unique_ptr<Servers> m_servers;
     std::unique_ptr<SearchResults> m_searchResults;
     std::unique_ptr<Clients> m_clients;
     std::unique_ptr<Uploads> m_uploads;

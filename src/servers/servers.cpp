@@ -2,6 +2,7 @@
 
 #include "core_link/link_hooks.h"
 #include "foundation/console.h"
+#include "foundation/report_list/list_definition.h"
 #include "foundation/report_list/report_list.h"
 #include "foundation/text/raw_text.h"
 #include "foundation/wire/wire_codec.h"
@@ -17,21 +18,43 @@
 namespace torvane {
 
 namespace {
+
 // A rebuild slice stops after this long and lets the window answer before the next one.
 constexpr qint64 SliceMs = 8;
+
+using R = SortRule;
+const ListDefinition ServerListDefinition{
+    "serverlist",
+    {{"ID", 40, R::BuiltIn}, {"", 19, R::BuiltIn}, {"Network", 16, R::BuiltIn}, {"Address", 120, R::BuiltIn},
+     {"State", 80, R::BuiltIn}, {"Users", 50, R::BuiltIn}, {"Files", 50, R::BuiltIn}, {"Info", FillWidth, R::BuiltIn}},
+    ReportList::SortStyle::Toggle};
+
+// "host" or "host:port"; the whois port when none is given or it is not a port number.
+WhoisEndpoint endpointOf(const QString& text) {
+    WhoisEndpoint e;
+    const qsizetype colon = text.lastIndexOf(':');
+    bool ok = false;
+    const uint port = colon > 0 ? text.mid(colon + 1).toUInt(&ok) : 0;
+    if (ok && port > 0 && port <= 65535) {
+        e.host = text.left(colon).trimmed();
+        e.port = quint16(port);
+    } else {
+        e.host = text.trimmed();
+    }
+    return e;
+}
+
 }  // namespace
 
-Servers::Servers(ReportList& list, Settings& settings, Console& console, Dispatcher& dispatcher, LinkHooks& hooks,
-                 Commands& commands, const Networks& networks, const QString& programDir, WhoisConfig whois,
-                 QObject* parent)
+Servers::Servers(Settings& settings, Console& console, Dispatcher& dispatcher, LinkHooks& hooks, Commands& commands,
+                 const Networks& networks, const QString& programDir, QObject* parent)
     : QObject(parent),
-      m_list(list),
+      m_list(*MakeReportList(ServerListDefinition, this)),
       m_settings(settings),
       m_console(console),
       m_commands(commands),
       m_networks(networks),
       m_programDir(programDir.endsWith('/') ? programDir : programDir + '/'),
-      m_whois(std::move(whois)),
       m_file([&console](const QString& line) { console.addLine(line); }) {
     m_list.setRowSource(this);
     dispatcher.add(opcode::ServerInfo, [this](QByteArrayView b) { onServerInfo(b); });
@@ -49,9 +72,18 @@ Servers::~Servers() {
     m_list.setRowSource(nullptr);
 }
 
+WhoisConfig Servers::whoisConfig() const {
+    WhoisConfig c;
+    c.ripeNcc = endpointOf(m_settings.get(S::whoisripe));
+    c.apnic = endpointOf(m_settings.get(S::whoisapnic));
+    c.arin = endpointOf(m_settings.get(S::whoisarin));
+    c.arinSecondSpelling = endpointOf(m_settings.get(S::whoisarin2));
+    return c;
+}
+
 void Servers::startLookups() {
     stopLookups();
-    m_lookup = std::make_unique<Tthreadgetcountry>(m_whois);
+    m_lookup = std::make_unique<Tthreadgetcountry>(whoisConfig());
     // A registry that fails leaves the server at "REQUEST"; the thread goes on.
     connect(m_lookup.get(), &Tthreadgetcountry::countryFound, this,
             [this](qint32 num, const QString& country) { ApplyServerCountry(num, country.toLatin1()); });
@@ -147,7 +179,7 @@ void Servers::UpdateServer(const server_info& in, bool full) {
         return;
     }
     if (!in.country.isEmpty()) work.country = CutToRoom(in.country, 20);
-    if (m_settings.flag(QStringLiteral("displayflags")) && work.country.isEmpty() && work.isActive()) {
+    if (m_settings.get(S::displayflags) && work.country.isEmpty() && work.isActive()) {
         if (m_lookup) m_lookup->QueueLookup(work.num, work.address);
         work.country = "REQUEST";
     }

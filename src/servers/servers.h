@@ -30,13 +30,14 @@ enum SvColumn { SvId = 0, SvCountry, SvNetwork, SvAddress, SvState, SvUsers, SvF
 class Servers : public QObject, private ReportRowSource {
     Q_OBJECT
 public:
-    // `whois` says where the country look-ups of a connection go.
-    Servers(ReportList& list, Settings& settings, Console& console, Dispatcher& dispatcher, LinkHooks& hooks,
-            Commands& commands, const Networks& networks, const QString& programDir, WhoisConfig whois,
-            QObject* parent = nullptr);
+    Servers(Settings& settings, Console& console, Dispatcher& dispatcher, LinkHooks& hooks, Commands& commands,
+            const Networks& networks, const QString& programDir, QObject* parent = nullptr);
     ~Servers() override;
 
-    ReportList& list() { return m_list; }
+    ReportList& list() const { return m_list; }  // `serverlist`
+    // Where the look-ups of the next connection go: the registry settings, each a host
+    // or host:port.
+    WhoisConfig whoisConfig() const;
     const ServerTable& table() const { return m_table; }
     QString scratchPath() const { return m_programDir + QStringLiteral("serverlist.tmp"); }
     bool scratchOpen() const { return m_file.isOpen(); }
@@ -44,8 +45,6 @@ public:
     std::optional<server_info> record(qint32 num) const;
     int connectedCount() const { return m_connected; }  // servers in state "4"
     bool lookupRunning() const { return bool(m_lookup); }
-    // Where the country look-ups of the next connection go.
-    void setWhois(WhoisConfig whois) { m_whois = std::move(whois); }
 
     // The flag cell of a country the picture has no flag for shows the text; the console
     // says so once per text and connection (the row's address with it), not on every paint.
@@ -92,7 +91,6 @@ private:
     Commands& m_commands;
     const Networks& m_networks;
     QString m_programDir;
-    WhoisConfig m_whois;
     std::unique_ptr<Tthreadgetcountry> m_lookup;  // while connected
     QSet<QString> m_missingFlags;
     ServerTable m_table;

@@ -3,6 +3,7 @@
 // sampling step run on every supervisor tick, the sampling interval's track bar text,
 // and the graph colours. The supervisor's tick runs the sampling.
 
+#include "settings/settings.h"
 #include "supervisor/rate_graphs.h"
 #include "supervisor/rate_history.h"
 
@@ -15,7 +16,6 @@ namespace torvane {
 class Clock;
 class LinkHooks;
 class Prompter;
-class Settings;
 class TransferCounters;
 
 class Statistics : public QObject {
@@ -38,10 +38,10 @@ public:
     QString trackBarText() const { return m_trackBarText; }
 
     // Swatch clicked: ask for a colour preset to the current one; OK takes it.
-    void chooseColour(const QString& setting);
+    void chooseColour(SettingKey<QColor> setting);
     // "Set defaults": the four colours back to their defaults. Neither redraws.
     void setDefaultColours();
-    static const QStringList& colourSettings();  // stats_bg, stats_text, stats_dl, stats_ul
+    static constexpr SettingKey<QColor> ColourSettings[] = {S::stats_bg, S::stats_text, S::stats_dl, S::stats_ul};
 
 signals:
     void graphsDrawn();

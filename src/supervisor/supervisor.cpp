@@ -46,7 +46,7 @@ void Supervisor::tick() {
     if (m_consoleCommands.debugMode()) diagnosticLine();
     m_statistics.SampleRates();
     if (double(m_clock.now()) > m_connection.nextServerCleanupTime &&
-        m_settings.flag(QStringLiteral("autoclearservers")) && !serverCleanup())
+        m_settings.get(S::autoclearservers) && !serverCleanup())
         return;
     m_counters.refreshTransferBlock();
     if (!m_connection.isConnected()) {
@@ -78,7 +78,7 @@ bool Supervisor::serverCleanup() {
     for (qint32 num : nums) {
         if (!m_connection.isConnected()) return false;
         const std::optional<server_info> image = m_servers.record(num);
-        if (image && m_settings.flag(QStringLiteral("autoclearservers")) && image->score < MinServerScore)
+        if (image && m_settings.get(S::autoclearservers) && image->score < MinServerScore)
             m_commands.RemoveServer(image->num);
     }
     m_connection.nextServerCleanupTime = double(m_clock.now()) + ServerCleanupSeconds;
@@ -95,8 +95,8 @@ void Supervisor::notConnected() {
 }
 
 void Supervisor::autoReconnectAll() {
-    if (!m_settings.flag(QStringLiteral("doautoreconnectall"))) return;
-    const qint64 interval = qint64(m_settings.integer(QStringLiteral("reconnectallinterval"))) * 60;
+    if (!m_settings.get(S::doautoreconnectall)) return;
+    const qint64 interval = qint64(m_settings.get(S::reconnectallinterval)) * 60;
     if (!(m_connection.lastReconnectAllTime + interval < m_clock.now())) return;
     m_console.addLine(QStringLiteral("Sending to all files \"Reconnect all\""));
     FileTable& files = m_downloads.files();
@@ -106,8 +106,8 @@ void Supervisor::autoReconnectAll() {
 }
 
 void Supervisor::autoRefresh() {
-    if (!m_settings.flag(QStringLiteral("doautoupdate"))) return;
-    const qint64 interval = m_settings.integer(QStringLiteral("updateinterval"));
+    if (!m_settings.get(S::doautoupdate)) return;
+    const qint64 interval = m_settings.get(S::updateinterval);
     FileTable& files = m_downloads.files();
     for (int i = 0; i < files.count(); ++i) {
         file_info& f = files.at(i);

@@ -6,6 +6,7 @@
 #include "protocol/commands.h"
 #include "servers/servers.h"
 #include "servers/fake_whois.h"
+#include "settings/settings.h"
 #include "support/program_on_core.h"
 #include "support/recorded_login.h"
 #include "support/test_support.h"
@@ -32,19 +33,15 @@ class ServersTest : public ::testing::Test, public test::ProgramOnCore {
 protected:
     void SetUp() override {
         ASSERT_TRUE(build());
-        Program& p = *program;
-        WhoisConfig whois;
-        whois.ripeNcc = whois.apnic = whois.arin = whois.arinSecondSpelling = registry.endpoint();
-        servers = &p.servers();
-        servers->setWhois(whois);
-        program->settings().set("displayflags", false);
+        const QString whois = QStringLiteral("127.0.0.1:%1").arg(registry.endpoint().port);
+        for (auto key : {S::whoisripe, S::whoisapnic, S::whoisarin, S::whoisarin2}) program->settings().set(key, whois);
+        program->settings().set(S::displayflags, false);
+        servers = &program->servers();
         program->connection().connectToCore();
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
     }
-    void TearDown() override {
-        program->connection().disconnectFromCore();
-    }
-    ReportList& list() { return program->lists().get("serverlist"); }
+    void TearDown() override { program->connection().disconnectFromCore(); }
+    ReportList& list() { return servers->list(); }
     // Sends a marker state for a server nobody uses and waits until it is stored: what
     // was sent before has been handled.
     void settle() {
@@ -54,7 +51,7 @@ protected:
     }
     QStringList ids() const {
         QStringList out;
-        ReportList& l = program->lists().get("serverlist");
+        ReportList& l = servers->list();
         for (int r = 0; r < l.count(); ++r) out << l.text(r, SvId);
         return out;
     }
@@ -138,7 +135,7 @@ TEST_F(ServersTest, ShowAllCountsAndListsEveryServer) {
 TEST_F(ServersTest, CountriesComeFromTheRegistryOncePerServer) {
     registry.answer("81.2.3.4", "inetnum: 81.2.3.0\ncountry:  DE\n");
     registry.silentTo("82.1.1.1");  // never answers: that server stays at "REQUEST"
-    program->settings().set("displayflags", true);
+    program->settings().set(S::displayflags, true);
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));  // repeated: no second look-up
     core.send(opcode::ServerInfo, serverInfo(2, 0));               // inactive: none

@@ -50,13 +50,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(build());
         Settings& s = program->settings();
-        s.set("recon", false);
-        s.set("displayflags", false);
+        s.set(S::recon, false);
+        s.set(S::displayflags, false);
         // Each test turns on the duty it looks at.
-        s.set("doautoupdate", false);
-        s.set("doautoreconnectall", false);
-        s.set("autoclearservers", false);
-        s.set("graphupdateint", 0);
+        s.set(S::doautoupdate, false);
+        s.set(S::doautoreconnectall, false);
+        s.set(S::autoclearservers, false);
+        s.set(S::graphupdateint, 0);
     }
     void TearDown() override {
         if (program) program->connection().disconnectFromCore();
@@ -155,8 +155,8 @@ TEST_F(SupervisorTest, TransferRatioLabelsFollowTheCounters) {
         EXPECT_EQ(c.transferBlock().stat_dlul_ratio_session, s.ratio) << s.down << " " << s.up;
         EXPECT_EQ(c.transferBlock().stat_dl_session, QString::number(s.down) + " bytes");
     }
-    program->settings().set("alldlcounter", 300);
-    program->settings().set("allulcounter", 200);
+    program->settings().set(S::alldlcounter, 300);
+    program->settings().set(S::allulcounter, 200);
     supervisor().tick();
     EXPECT_EQ(c.transferBlock().stat_dlul_ratio_all, "1 : 1.5 (all)");
     EXPECT_EQ(c.transferBlock().stat_ul_all, "200 bytes");
@@ -168,8 +168,8 @@ TEST_F(SupervisorTest, ReconnectAllWithIntervalZeroGoesOutOnceASecondForRunningF
     addFile(2, '1');
     addFile(3, '2');  // finished: never reconnected
     addFile(4, '9');
-    program->settings().set("doautoreconnectall", true);
-    program->settings().set("reconnectallinterval", 0);
+    program->settings().set(S::doautoreconnectall, true);
+    program->settings().set(S::reconnectallinterval, 0);
     runTicks(10);  // not yet a second past the connect
     for (int second = 0; second < 3; ++second) {
         clock.advance(1);
@@ -186,10 +186,10 @@ TEST_F(SupervisorTest, RefreshGapsGrowByOneIntervalWhileTheCoreStaysSilent) {
     const qint64 news = clock.now();
     addFile(1, '0');
     addFile(2, '2');  // finished files are refreshed too, but not reconnected
-    program->settings().set("doautoupdate", true);
-    program->settings().set("updateinterval", 180);
-    program->settings().set("doautoreconnectall", true);
-    program->settings().set("reconnectallinterval", 10);
+    program->settings().set(S::doautoupdate, true);
+    program->settings().set(S::updateinterval, 180);
+    program->settings().set(S::doautoreconnectall, true);
+    program->settings().set(S::reconnectallinterval, 10);
     QList<qint64> requestedAt;
     for (int second = 1; second <= 1100; ++second) {
         clock.advance(1);
@@ -225,7 +225,7 @@ TEST_F(SupervisorTest, BrokenSourceCountersAreRecountedAndRefreshedOnce) {
 TEST_F(SupervisorTest, LowScoreServersAreRemovedEvery1800Seconds) {
     connect();
     sendServers({{{1, 4, 5}}, {{2, 0, 10}}, {{3, 4, 25}}, {{4, 0, -3}}});
-    program->settings().set("autoclearservers", true);
+    program->settings().set(S::autoclearservers, true);
     const double firstRun = program->connection().nextServerCleanupTime;
     ASSERT_EQ(firstRun, double(clock.now()) + 1800);
     for (int second = 1; second <= 2 * 3600; ++second) {
@@ -242,7 +242,7 @@ TEST_F(SupervisorTest, LowScoreServersAreRemovedEvery1800Seconds) {
 
 TEST_F(SupervisorTest, FirstTickAfterStartUpCleansAnEmptyServerListAtOnce) {
     program->lifecycle().startUp();
-    program->settings().set("autoclearservers", true);
+    program->settings().set(S::autoclearservers, true);
     EXPECT_TRUE(supervisor().timer().isActive());
     EXPECT_EQ(supervisor().timer().interval(), 100);
     supervisor().tick();

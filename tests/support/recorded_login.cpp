@@ -7,7 +7,7 @@
 namespace torvane::test {
 
 QString RecordedLoginPath() {
-    const QString path = QStringLiteral(TORVANE_SHARED_DATA "/bigcore-login-v11.bin");
+    const QString path = QStringLiteral(TORVANE_RECORDED_CORE);
     return QFile::exists(path) ? path : QString();
 }
 
