@@ -21,12 +21,16 @@
 
 namespace torvane {
 
+class Chats;
 class Clock;
 class ConsoleCommands;
 class CoreOptions;
 class Desktop;
 class Lifecycle;
+class FriendFiles;
 class Prompter;
+class ResultList;
+class Searches;
 class Statistics;
 class Uploads;
 
@@ -52,6 +56,8 @@ public:
     const QString& programDir() const { return m_programDir; }
 
 private:
+    void buildSearchAndChat();
+
     QString m_programDir;
     std::unique_ptr<CoreConnection> m_connection;
     std::unique_ptr<Commands> m_commands;
@@ -67,6 +73,10 @@ public:
     std::unique_ptr<Clients> clients;
     std::unique_ptr<Uploads> uploads;
     std::unique_ptr<Statistics> statistics;
+    std::unique_ptr<Searches> searches;
+    std::unique_ptr<ResultList> resultList;  // the rows of "searchresult"
+    std::unique_ptr<Chats> chats;
+    std::unique_ptr<FriendFiles> friendFiles;  // the rows of "browsefileslist"
 };
 
 }  // namespace torvane

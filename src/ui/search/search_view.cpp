@@ -1,6 +1,8 @@
 #include "ui/search/search_view.h"
 
+#include "foundation/prompter.h"
 #include "program/program.h"
+#include "search/searches.h"
 #include "ui/report_list_view.h"
 
 #include <QComboBox>
@@ -10,9 +12,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 namespace torvane {
 
@@ -67,7 +72,7 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     extend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addLayout(buttons);
-    QObject::connect(extend, &QToolButton::clicked, query, [&program] { program.commands().ExtendSearch(); });
+    QObject::connect(extend, &QToolButton::clicked, query, [&program] { program.searches->extend(); });
 
     auto* optionsLabel = new QLabel(query);
     optionsLabel->setObjectName(QStringLiteral("optionslbl"));
@@ -85,6 +90,7 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     media->setEditable(true);
     media->addItems({"All", "Audio", "Video", "Program", "Image", "Documentation", "Collection"});
     media->lineEdit()->setMaxLength(254);
+    media->setInsertPolicy(QComboBox::NoInsert);  // a typed media text is sent, not kept as an entry
     media->setCurrentIndex(0);
     form->addRow(media);
     auto sizeRow = [&](const QString& label, const char* field, const char* multi) {
@@ -107,6 +113,30 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     showOptions(false);
     QObject::connect(optionsLabel, &QLabel::linkActivated, query,
                      [showOptions, more] { showOptions(!more->isVisibleTo(more->parentWidget())); });
+
+    auto unit = [more](const char* name) {
+        return SizeUnit(more->findChild<QComboBox*>(QString::fromLatin1(name))->currentIndex());
+    };
+    auto field = [more](const char* name) { return more->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
+    auto startSearch = [&program, keywords, more, media, unit, field] {
+        SearchInput input;
+        input.keywords = keywords->text();
+        input.optionsShown = more->isVisibleTo(more->parentWidget());
+        // A text typed into the box selects no entry, even one that reads like an entry.
+        input.mediaEntry = media->lineEdit()->isModified() ? -1 : media->currentIndex();
+        input.mediaText = media->currentText();
+        input.minSize = field("searchminsize");
+        input.minUnit = unit("searchminsizemulti");
+        input.maxSize = field("searchmaxsize");
+        input.maxUnit = unit("searchmaxsizemulti");
+        const SearchStart started = program.searches->start(input);
+        if (started.outcome == SearchStart::Sent)
+            program.shell.setStatusText(started.text);
+        else if (started.outcome == SearchStart::Invalid)
+            program.services().prompter.message(started.text);
+    };
+    QObject::connect(search, &QToolButton::clicked, query, startSearch);
+    QObject::connect(keywords, &QLineEdit::returnPressed, query, startSearch);
     return query;
 }
 
@@ -143,8 +173,43 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     panLayout->addWidget(view, 1);
     layout->addWidget(pan, 1);
     layout->addStretch(0);  // takes the room while the results panel is hidden
-    // Hidden while there are no searches.
-    pan->setVisible(tabs->count() > 0);
+    pan->setVisible(false);  // until the first search opens
+
+    // The tabs mirror the open searches; each carries its search number.
+    Searches& searches = *program.searches;
+    auto syncing = std::make_shared<bool>(false);  // the bar follows the searches, not the user
+    auto tabOf = [tabs](qint32 search) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabData(i).toInt() == search) return i;
+        return -1;
+    };
+    QObject::connect(&searches, &Searches::searchOpened, tabs, [tabs, syncing, &searches](qint32 search, int index) {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        const int at = tabs->insertTab(index, searches.open().at(index).caption);
+        tabs->setTabData(at, search);
+        tabs->setCurrentIndex(tabs->count() == 1 ? at : tabs->currentIndex());
+    });
+    QObject::connect(&searches, &Searches::searchClosed, tabs, [tabs, syncing](qint32, int index) {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        tabs->removeTab(index);
+    });
+    QObject::connect(&searches, &Searches::selectionChanged, tabs, [tabs, pan, syncing, tabOf](qint32 search) {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        const int index = tabOf(search);
+        if (index >= 0) tabs->setCurrentIndex(index);
+        pan->setVisible(search != 0);
+    });
+    QObject::connect(&searches, &Searches::cleared, tabs, [tabs, pan, syncing] {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        while (tabs->count() > 0) tabs->removeTab(tabs->count() - 1);
+        pan->setVisible(false);
+    });
+    QObject::connect(tabs, &QTabBar::currentChanged, tabs, [tabs, syncing, &searches](int index) {
+        if (*syncing || index < 0) return;
+        searches.select(tabs->tabData(index).toInt());
+    });
+    QObject::connect(&searches, &Searches::headerChanged, title, &QLabel::setText);
+    QObject::connect(close, &QToolButton::clicked, pan, [&searches] { searches.closeSelected(); });
 
     auto* menu = new QMenu(view);
     menu->setObjectName(QStringLiteral("PopupMenu7"));
@@ -157,19 +222,19 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     copy->addAction(QStringLiteral("ed2k://......"));
     copy->addAction(QStringLiteral("<a href=\"ed2k://.....\">...</a>"));
     QObject::connect(menu, &QMenu::aboutToShow, view, [&results, download, lookup, copy] {
-        const int n = results.selectedCount();
-        download->setEnabled(n > 0);
-        copy->menuAction()->setEnabled(n > 0);
-        lookup->setEnabled(n == 1);
+        download->setEnabled(results.selectedCount() > 0);
+        // The web look-up and the links are not offered yet: shown, never usable.
+        lookup->setEnabled(false);
+        copy->menuAction()->setEnabled(false);
     });
-    auto downloadRow = [&program, &results](int row) {
-        program.commands().DownloadResult(results.caption(row).toInt());
-        const QString line = QStringLiteral("Downloading: ") + results.text(row, 2);
-        program.console.addLine(line);
+    auto downloadRow = [&program, &results](int row) -> std::optional<QString> {
+        const std::optional<QString> line = program.searches->download(results.caption(row).toInt());
+        if (line) program.console.addLine(*line);
         return line;
     };
     QObject::connect(download, &QAction::triggered, view, [&program, &results, downloadRow] {
-        for (int row : results.selectedRows()) program.shell.setStatusText(downloadRow(row));
+        for (int row : results.selectedRows())
+            if (const std::optional<QString> line = downloadRow(row)) program.shell.setStatusText(*line);
     });
     QObject::connect(view, &QAbstractItemView::doubleClicked, view, [&results, downloadRow] {
         const QList<int> rows = results.selectedRows();
