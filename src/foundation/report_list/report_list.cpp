@@ -12,7 +12,28 @@ namespace {
 // Above this many separate runs, removeRowsIf drops the rows in one layout change rather
 // than one removal per run (each of which shifts every row below it).
 constexpr int MaxRemovalRuns = 16;
+// Distinct texts whose keys one sort pass remembers.
+constexpr int SharedKeys = 256;
 }  // namespace
+
+// Makes the sort keys of one pass. Rows with the same text share one key, so a column of a
+// few distinct texts (states, networks) makes a few keys rather than one per row, and the
+// rows hold one copy of each.
+class ReportList::KeyMaker {
+public:
+    explicit KeyMaker(const CellOrder& order) : m_order(order), m_collator(LocaleCollator()) {}
+    CellKey operator()(const QString& text) {
+        if (auto it = m_made.constFind(text); it != m_made.constEnd()) return *it;
+        CellKey key = m_order.key(text, m_collator);
+        if (m_made.size() < SharedKeys) m_made.insert(text, key);
+        return key;
+    }
+
+private:
+    const CellOrder& m_order;
+    const QCollator& m_collator;
+    QHash<QString, CellKey> m_made;
+};
 
 ReportList::ReportList(const QString& name, const QList<Column>& columns, QObject* parent)
     : QAbstractTableModel(parent),
@@ -33,7 +54,7 @@ void ReportList::setColumnOrder(int column, CellOrder order) {
     m_orders[column] = std::move(order);
     if (column == m_sortColumn) {
         m_inOrder = false;
-        for (auto& r : m_rows) markDirty(*r);
+        markAllDirty();
     }
 }
 
@@ -57,18 +78,53 @@ bool ReportList::isSortable(int column) const {
 
 // ---- rows --------------------------------------------------------------------------
 
-std::unique_ptr<ReportList::Row> ReportList::makeRow(const QStringList& texts) {
-    auto r = std::make_unique<Row>();
-    r->texts.reserve(m_columns.size());
-    for (int c = 0; c < m_columns.size(); ++c) r->texts << texts.value(c);
+int ReportList::newSlot() {
+    int slot;
     if (m_freeSlots.empty()) {
-        r->slot = int(m_slotRow.size());
-        m_slotRow.push_back(-1);
+        slot = int(m_slots.size());
+        m_slots.emplace_back();
+        if (m_sortColumn >= 0) m_keys.resize(m_slots.size());
     } else {
-        r->slot = m_freeSlots.back();
+        slot = m_freeSlots.back();
         m_freeSlots.pop_back();
     }
-    return r;
+    return slot;
+}
+
+int ReportList::newTextSlot(const QStringList& texts) {
+    const int slot = newSlot();
+    m_slots[slot] = Slot{};
+    if (size_t(slot) >= m_texts.size()) m_texts.resize(slot + 1);
+    QStringList& cells = m_texts[slot];
+    cells.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) cells << texts.value(c);
+    indexAdd(cells.value(0), slot);
+    return slot;
+}
+
+int ReportList::newRecordSlot(qint64 id) {
+    if (m_byId.contains(id)) return -1;
+    const int slot = newSlot();
+    m_slots[slot] = Slot{id, -1, Record};
+    m_byId.insert(id, slot);
+    return slot;
+}
+
+// Puts freshly made slots at `row` onwards. Until then their rows are -1, so lookups made
+// while views prepare for the insertion do not see them.
+int ReportList::placeSlots(int row, const std::vector<int>& fresh) {
+    row = std::clamp(row, 0, count());
+    if (fresh.empty()) return row;
+    beginInsertRows({}, row, row + int(fresh.size()) - 1);
+    m_rows.insert(m_rows.begin() + row, fresh.begin(), fresh.end());
+    renumberFrom(row);
+    for (int slot : fresh) markDirty(slot);
+    endInsertRows();
+    return row;
+}
+
+const ReportList::Slot* ReportList::slotAt(int row) const {
+    return row >= 0 && row < count() ? &m_slots[m_rows[row]] : nullptr;
 }
 
 void ReportList::indexAdd(const QString& caption, int slot) { m_byCaption[caption].append(slot); }
@@ -87,21 +143,29 @@ void ReportList::indexRemove(const QString& caption, int slot) {
 }
 
 void ReportList::renumberFrom(int row) {
-    for (int i = std::max(row, 0); i < count(); ++i) m_slotRow[m_rows[i]->slot] = i;
+    for (int i = std::max(row, 0); i < count(); ++i) m_slots[m_rows[i]].row = i;
 }
 
-// Forgets rows first..last (still in m_rows) in the index and frees their slots.
+// Forgets rows first..last (still in m_rows) in the indexes and frees their slots.
 void ReportList::releaseRows(int first, int last, bool dropDirty) {
     bool anyDirty = false;
     for (int i = first; i <= last; ++i) {
-        Row& r = *m_rows[i];
-        indexRemove(r.texts.value(0), r.slot);
-        m_slotRow[r.slot] = -1;
-        m_freeSlots.push_back(r.slot);
-        anyDirty |= r.dirty;
+        const int slot = m_rows[i];
+        Slot& s = m_slots[slot];
+        if (s.flags & Record) {
+            m_byId.remove(s.id);
+        } else {
+            indexRemove(m_texts[slot].value(0), slot);
+            m_texts[slot] = QStringList();
+        }
+        if (!m_extras.isEmpty()) m_extras.remove(slot);
+        if (size_t(slot) < m_keys.size()) m_keys[slot] = CellKey();
+        anyDirty |= (s.flags & Dirty) != 0;
+        s = Slot{};
+        m_freeSlots.push_back(slot);
     }
     if (anyDirty && dropDirty) {
-        m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slotRow[slot] < 0; }),
+        m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slots[slot].row < 0; }),
                       m_dirty.end());
     }
 }
@@ -117,21 +181,67 @@ int ReportList::insertRow(int row, const QString& caption, const QStringList& ce
 int ReportList::appendRowTexts(const QList<QStringList>& rows) { return insertRowTexts(count(), rows); }
 
 int ReportList::insertRowTexts(int row, const QList<QStringList>& rows) {
-    row = std::clamp(row, 0, count());
-    if (rows.isEmpty()) return row;
-    beginInsertRows({}, row, row + int(rows.size()) - 1);
-    std::vector<std::unique_ptr<Row>> fresh;
+    std::vector<int> fresh;
     fresh.reserve(rows.size());
-    for (const QStringList& texts : rows) fresh.push_back(makeRow(texts));
-    m_rows.insert(m_rows.begin() + row, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    for (int i = row; i < row + int(rows.size()); ++i) {
-        Row& r = *m_rows[i];
-        indexAdd(r.texts.value(0), r.slot);
-        markDirty(r);
+    for (const QStringList& texts : rows) fresh.push_back(newTextSlot(texts));
+    return placeSlots(row, fresh);
+}
+
+void ReportList::setRowSource(const ReportRowSource* source) {
+    if (source == m_source) return;
+    m_source = source;
+    if (m_rows.empty()) return;
+    markAllDirty();
+    emit dataChanged(index(0, 0), index(count() - 1, columnCount() - 1));
+}
+
+int ReportList::addRecordRow(qint64 id) { return insertRecordRow(count(), id); }
+
+int ReportList::insertRecordRow(int row, qint64 id) {
+    const int slot = newRecordSlot(id);
+    if (slot < 0) return findRecord(id);
+    return placeSlots(row, {slot});
+}
+
+int ReportList::addRecordRows(const QList<qint64>& ids) { return insertRecordRows(count(), ids); }
+
+int ReportList::insertRecordRows(int row, const QList<qint64>& ids) {
+    std::vector<int> fresh;
+    fresh.reserve(ids.size());
+    for (qint64 id : ids) {
+        const int slot = newRecordSlot(id);
+        if (slot >= 0) fresh.push_back(slot);
     }
-    renumberFrom(row);
-    endInsertRows();
-    return row;
+    return placeSlots(row, fresh);
+}
+
+int ReportList::findRecord(qint64 id) const {
+    auto it = m_byId.constFind(id);
+    return it == m_byId.constEnd() ? -1 : m_slots[*it].row;
+}
+
+bool ReportList::isRecordRow(int row) const {
+    const Slot* s = slotAt(row);
+    return s && (s->flags & Record);
+}
+
+qint64 ReportList::recordId(int row) const { return isRecordRow(row) ? slotAt(row)->id : -1; }
+
+void ReportList::removeRecord(qint64 id) { removeRowRange(findRecord(id), 1); }
+
+void ReportList::recordChanged(qint64 id) {
+    const int row = findRecord(id);
+    if (row < 0) return;
+    markDirty(m_rows[row]);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void ReportList::recordChanged(qint64 id, int column) {
+    const int row = findRecord(id);
+    if (row < 0 || column < 0 || column >= columnCount()) return;
+    if (column == m_sortColumn) markDirty(m_rows[row]);
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i);
 }
 
 void ReportList::removeRow(int row) { removeRowRange(row, 1); }
@@ -181,18 +291,18 @@ int ReportList::removeRowsIf(const std::function<bool(int row)>& drop) {
     // Many scattered rows: compact in one pass; references to dropped rows become invalid.
     emit layoutAboutToBeChanged();
     std::vector<int> newRow(n, -1);
-    std::vector<std::unique_ptr<Row>> kept;
+    std::vector<int> kept;
     kept.reserve(n - removed);
     for (int i = 0; i < n; ++i) {
         if (gone[i]) {
             releaseRows(i, i, false);
         } else {
             newRow[i] = int(kept.size());
-            kept.push_back(std::move(m_rows[i]));
+            kept.push_back(m_rows[i]);
         }
     }
     m_rows = std::move(kept);
-    m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slotRow[slot] < 0; }),
+    m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slots[slot].row < 0; }),
                   m_dirty.end());
     renumberFrom(0);
     const QModelIndexList before = persistentIndexList();
@@ -212,9 +322,13 @@ void ReportList::clear() {
     if (m_rows.empty()) return;
     beginResetModel();
     m_rows.clear();
-    m_byCaption.clear();
-    m_slotRow.clear();
+    m_slots.clear();
     m_freeSlots.clear();
+    m_texts.clear();
+    m_keys.clear();
+    m_extras.clear();
+    m_byId.clear();
+    m_byCaption.clear();
     m_dirty.clear();
     m_inOrder = m_sortColumn >= 0;
     endResetModel();
@@ -225,8 +339,8 @@ int ReportList::findRow(const QString& caption) const {
     if (it == m_byCaption.constEnd()) return -1;
     int best = -1;
     for (int slot : *it) {
-        const int r = m_slotRow[slot];
-        if (best < 0 || r < best) best = r;
+        const int r = m_slots[slot].row;
+        if (r >= 0 && (best < 0 || r < best)) best = r;
     }
     return best;
 }
@@ -235,70 +349,90 @@ int ReportList::findLastRow(const QString& caption) const {
     auto it = m_byCaption.constFind(caption);
     if (it == m_byCaption.constEnd()) return -1;
     int best = -1;
-    for (int slot : *it) best = std::max(best, m_slotRow[slot]);
+    for (int slot : *it) best = std::max(best, m_slots[slot].row);
     return best;
 }
 
 QString ReportList::text(int row, int column) const {
-    if (row < 0 || row >= count()) return {};
-    return m_rows[row]->texts.value(column);
+    const Slot* s = slotAt(row);
+    if (!s) return {};
+    if (!(s->flags & Record)) return m_texts[m_rows[row]].value(column);
+    if (!m_source || column < 0 || column >= m_columns.size()) return {};
+    return m_source->cellText(s->id, column);
 }
 
 QStringList ReportList::rowTexts(int row) const {
-    if (row < 0 || row >= count()) return {};
-    return m_rows[row]->texts;
+    const Slot* s = slotAt(row);
+    if (!s) return {};
+    if (!(s->flags & Record)) return m_texts[m_rows[row]];
+    QStringList texts;
+    texts.reserve(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) texts << text(row, c);
+    return texts;
 }
 
 void ReportList::setText(int row, int column, const QString& text) {
-    if (row < 0 || row >= count() || column < 0 || column >= m_columns.size()) return;
-    Row& r = *m_rows[row];
-    QString& cell = r.texts[column];
+    if (row < 0 || row >= count() || column < 0 || column >= m_columns.size() || isRecordRow(row)) return;
+    const int slot = m_rows[row];
+    QString& cell = m_texts[slot][column];
     if (cell == text) return;
     if (column == 0) {
-        indexRemove(cell, r.slot);
-        indexAdd(text, r.slot);
+        indexRemove(cell, slot);
+        indexAdd(text, slot);
     }
     cell = text;
-    if (column == m_sortColumn) markDirty(r);
+    if (column == m_sortColumn) markDirty(slot);
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
 
 void ReportList::setRowTexts(int row, const QStringList& texts) {
-    if (row < 0 || row >= count()) return;
-    Row& r = *m_rows[row];
+    if (row < 0 || row >= count() || isRecordRow(row)) return;
+    const int slot = m_rows[row];
+    QStringList& cells = m_texts[slot];
     for (int c = 0; c < m_columns.size(); ++c) {
         const QString t = texts.value(c);
-        if (r.texts[c] == t) continue;
+        if (cells[c] == t) continue;
         if (c == 0) {
-            indexRemove(r.texts[0], r.slot);
-            indexAdd(t, r.slot);
+            indexRemove(cells[0], slot);
+            indexAdd(t, slot);
         }
-        if (c == m_sortColumn) markDirty(r);
-        r.texts[c] = t;
+        if (c == m_sortColumn) markDirty(slot);
+        cells[c] = t;
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
 }
 
 QVariant ReportList::rowData(int row, int role) const {
-    if (row < 0 || row >= count()) return {};
-    return m_rows[row]->data.value(role);
+    const Slot* s = slotAt(row);
+    if (!s) return {};
+    if (auto it = m_extras.constFind(m_rows[row]); it != m_extras.constEnd()) {
+        if (auto v = it->row.constFind(role); v != it->row.constEnd()) return *v;
+    }
+    if ((s->flags & Record) && m_source) return m_source->cellData(s->id, -1, role);
+    return {};
 }
 
 void ReportList::setRowData(int row, int role, const QVariant& value) {
     if (row < 0 || row >= count()) return;
-    m_rows[row]->data.insert(role, value);
+    m_extras[m_rows[row]].row.insert(role, value);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1), {role});
 }
 
 QVariant ReportList::cellData(int row, int column, int role) const {
-    if (row < 0 || row >= count()) return {};
-    return m_rows[row]->cells.value(quint32(column) << 16 | quint32(role & 0xffff));
+    const Slot* s = slotAt(row);
+    if (!s) return {};
+    if (auto it = m_extras.constFind(m_rows[row]); it != m_extras.constEnd()) {
+        const auto v = it->cells.constFind(quint32(column) << 16 | quint32(role & 0xffff));
+        if (v != it->cells.constEnd()) return *v;
+    }
+    if ((s->flags & Record) && m_source) return m_source->cellData(s->id, column, role);
+    return {};
 }
 
 void ReportList::setCellData(int row, int column, int role, const QVariant& value) {
     if (row < 0 || row >= count()) return;
-    m_rows[row]->cells.insert(quint32(column) << 16 | quint32(role & 0xffff), value);
+    m_extras[m_rows[row]].cells.insert(quint32(column) << 16 | quint32(role & 0xffff), value);
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {role});
 }
@@ -357,6 +491,7 @@ void ReportList::sortBy(int column, bool descending) {
     m_sortColumn = column;
     m_sortDescending = descending;
     m_sortPending = false;
+    m_keys.resize(m_slots.size());
     fullSort(true);
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     emit sorted();
@@ -370,18 +505,25 @@ void ReportList::requestSort() {
     });
 }
 
-void ReportList::markDirty(Row& row) {
-    if (row.dirty || m_sortColumn < 0) return;
-    row.dirty = true;
-    m_dirty.push_back(row.slot);
+void ReportList::markDirty(int slot) {
+    Slot& s = m_slots[slot];
+    if ((s.flags & Dirty) || m_sortColumn < 0) return;
+    s.flags |= Dirty;
+    m_dirty.push_back(slot);
 }
 
-void ReportList::refreshKey(Row& row, const QCollator& collator) {
-    row.key = m_orders[m_sortColumn].key(row.texts.value(m_sortColumn), collator);
+void ReportList::markAllDirty() {
+    for (int slot : m_rows) markDirty(slot);
+}
+
+// The sort key is all a row keeps of its sort column: the text is read (for a record row,
+// formatted) only to make it.
+void ReportList::refreshKey(int slot, KeyMaker& keys) {
+    m_keys[slot] = keys(text(m_slots[slot].row, m_sortColumn));
 }
 
 int ReportList::compareRows(int a, int b) const {
-    const int c = m_orders[m_sortColumn].compare(m_rows[a]->key, m_rows[b]->key);
+    const int c = m_orders[m_sortColumn].compare(m_keys[m_rows[a]], m_keys[m_rows[b]]);
     return m_sortDescending ? -c : c;
 }
 
@@ -395,14 +537,13 @@ void ReportList::sortNow() {
     }
     if (m_dirty.empty()) return;
 
-    const QCollator& collator = LocaleCollator();
+    KeyMaker keys(m_orders[m_sortColumn]);
     std::vector<int> moved;  // rows whose key changed, ascending
     moved.reserve(m_dirty.size());
     for (int slot : m_dirty) {
-        Row& r = *m_rows[m_slotRow[slot]];
-        refreshKey(r, collator);
-        r.dirty = false;
-        moved.push_back(m_slotRow[slot]);
+        refreshKey(slot, keys);
+        m_slots[slot].flags &= ~Dirty;
+        moved.push_back(m_slots[slot].row);
     }
     m_dirty.clear();
     std::sort(moved.begin(), moved.end());
@@ -474,10 +615,11 @@ void ReportList::sortNow() {
 }
 
 bool ReportList::fullSort(bool allKeys) {
-    const QCollator& collator = LocaleCollator();
-    for (auto& r : m_rows) {
-        if (allKeys || r->dirty) refreshKey(*r, collator);
-        r->dirty = false;
+    KeyMaker keys(m_orders[m_sortColumn]);
+    for (int slot : m_rows) {
+        Slot& s = m_slots[slot];
+        if (allKeys || (s.flags & Dirty)) refreshKey(slot, keys);
+        s.flags &= ~Dirty;
     }
     m_dirty.clear();
     m_inOrder = true;
@@ -507,12 +649,12 @@ bool ReportList::applyOrder(int first, const std::vector<int>& order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(size);
     for (int i = 0; i < size; ++i) newRow[order[i] - first] = first + i;
-    std::vector<std::unique_ptr<Row>> stretch;
+    std::vector<int> stretch;
     stretch.reserve(size);
-    for (int i : order) stretch.push_back(std::move(m_rows[i]));
+    for (int i : order) stretch.push_back(m_rows[i]);
     for (int i = 0; i < size; ++i) {
-        m_rows[first + i] = std::move(stretch[i]);
-        m_slotRow[m_rows[first + i]->slot] = first + i;
+        m_rows[first + i] = stretch[i];
+        m_slots[stretch[i]].row = first + i;
     }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList from, to;
@@ -533,12 +675,9 @@ int ReportList::columnCount(const QModelIndex& parent) const { return parent.isV
 
 QVariant ReportList::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) return {};
-    const Row& r = *m_rows[index.row()];
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return r.texts.value(index.column());
-    if (auto it = r.cells.constFind(quint32(index.column()) << 16 | quint32(role & 0xffff)); it != r.cells.constEnd())
-        return *it;
-    if (role == Qt::BackgroundRole || role == RowColourRole) return r.data.value(RowColourRole);
-    return r.data.value(role);
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return text(index.row(), index.column());
+    if (QVariant v = cellData(index.row(), index.column(), role); v.isValid()) return v;
+    return rowData(index.row(), role == Qt::BackgroundRole ? int(RowColourRole) : role);
 }
 
 QVariant ReportList::headerData(int section, Qt::Orientation orientation, int role) const {

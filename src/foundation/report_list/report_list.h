@@ -1,13 +1,19 @@
 #pragma once
-// One report list as the program sees it: columns with captions and widths, rows made
-// of a caption (column 0) and cell texts, selection, header-click sorting and bulk
-// updates. Decoders find rows by caption and write cells; a QTreeView only shows it.
+// One report list as the program sees it: columns with captions and widths, rows,
+// selection, header-click sorting and bulk updates. A QTreeView only shows it.
+//
+// A row is one of two kinds. A record row refers to a record by its id (the core's
+// number) and stores nothing of its content: the texts and other data come from the row
+// source its owner installs and are formatted only for the rows a view paints or a sort
+// reads. A text row stores its caption (column 0) and cell texts; small lists (options)
+// use those, and decoders find them by caption and write cells.
 //
 // Lists hold up to some 100,000 rows and take bursts of updates, so: rows are found by
-// caption through an index, rows come and go in batches, and re-sort requests are
+// id or caption through an index, rows come and go in batches, and re-sort requests are
 // gathered into one sort per event-loop turn that only moves the rows that changed.
 
 #include "foundation/report_list/cell_order.h"
+#include "foundation/report_list/report_row_source.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -16,7 +22,6 @@
 #include <QVarLengthArray>
 #include <QVariant>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace torvane {
@@ -50,25 +55,49 @@ public:
     void setSortStyle(SortStyle style) { m_style = style; }
     SortStyle sortStyle() const { return m_style; }
 
-    // Rows. Each entry of a batch is the caption followed by the cells.
+    // Text rows. Each entry of a batch is the caption followed by the cells.
     int count() const { return int(m_rows.size()); }
     int addRow(const QString& caption, const QStringList& cells = {});  // appends; returns the row
     int insertRow(int row, const QString& caption, const QStringList& cells = {});
     int appendRowTexts(const QList<QStringList>& rows);                // returns the first new row
     int insertRowTexts(int row, const QList<QStringList>& rows);
+    // First and last text row with that caption, -1 if none. Record rows are found by id.
+    int findRow(const QString& caption) const;
+    int findLastRow(const QString& caption) const;
+    // Writing texts applies to text rows; a record row shows what its source says.
+    void setText(int row, int column, const QString& text);
+    void setRowTexts(int row, const QStringList& texts);  // column 0 onwards
+
+    // Record rows. The source must outlive the list or be replaced first; ids are unique
+    // in a list (an id already present is not added again). Remove a record's row before
+    // its owner forgets the record: views may read the row while it goes.
+    void setRowSource(const ReportRowSource* source);
+    const ReportRowSource* rowSource() const { return m_source; }
+    int addRecordRow(qint64 id);  // appends; returns the record's row
+    int insertRecordRow(int row, qint64 id);
+    int addRecordRows(const QList<qint64>& ids);  // returns the first new row
+    int insertRecordRows(int row, const QList<qint64>& ids);
+    int findRecord(qint64 id) const;  // its row, -1 if none
+    bool isRecordRow(int row) const;
+    qint64 recordId(int row) const;  // -1 for a text row or no row
+    void removeRecord(qint64 id);
+    // The record changed: views repaint its row, and the row takes part in the next
+    // re-sort (ask for it with requestSort). With a column, only that cell changed, and
+    // the row is re-sorted only when it is the sort column.
+    void recordChanged(qint64 id);
+    void recordChanged(qint64 id, int column);
+
+    // Rows of either kind
     void removeRow(int row);
     void removeRowRange(int first, int count);
     // Removes every row for which `drop` holds (asked once per row, top to bottom).
     int removeRowsIf(const std::function<bool(int row)>& drop);
     void clear();
-    int findRow(const QString& caption) const;      // first row with that caption, -1 if none
-    int findLastRow(const QString& caption) const;  // last row with that caption, -1 if none
 
     QString caption(int row) const { return text(row, 0); }
     QString text(int row, int column) const;
     QStringList rowTexts(int row) const;
-    void setText(int row, int column, const QString& text);
-    void setRowTexts(int row, const QStringList& texts);  // column 0 onwards
+    // Data set here comes first; a record row then asks its source (column -1 for the row).
     QVariant rowData(int row, int role) const;
     void setRowData(int row, int role, const QVariant& value);
     QVariant cellData(int row, int column, int role) const;
@@ -110,21 +139,32 @@ signals:
     void sorted();
 
 private:
-    struct Row {
-        QStringList texts;  // column 0 is the caption
-        QHash<int, QVariant> data;
-        QHash<quint32, QVariant> cells;  // (column << 16 | role)
-        CellKey key;                     // of the sort column, while not dirty
-        int slot = -1;                   // stable identity: m_slotRow[slot] is its row
-        bool dirty = false;              // key stale, place possibly wrong
+    // Each row has a slot, its identity while it lives: the sorting machinery moves slot
+    // numbers, and whatever a row carries is kept by slot.
+    enum SlotFlag : quint8 { Dirty = 1, Record = 2 };
+    struct Slot {
+        qint64 id = 0;  // record rows: the record's id
+        int row = -1;   // -1 while the slot is free or its row not yet placed
+        quint8 flags = 0;
     };
-    std::unique_ptr<Row> makeRow(const QStringList& texts);
+    // Data set with setRowData/setCellData, for the few rows that have any.
+    struct Extras {
+        QHash<int, QVariant> row;
+        QHash<quint32, QVariant> cells;  // (column << 16 | role)
+    };
+    int newSlot();
+    int newTextSlot(const QStringList& texts);
+    int newRecordSlot(qint64 id);  // -1 when the id is there already
+    int placeSlots(int row, const std::vector<int>& fresh);
+    const Slot* slotAt(int row) const;
     void indexAdd(const QString& caption, int slot);
     void indexRemove(const QString& caption, int slot);
     void renumberFrom(int row);
     void releaseRows(int first, int last, bool dropDirty);
-    void markDirty(Row& row);
-    void refreshKey(Row& row, const QCollator& collator);
+    void markDirty(int slot);
+    void markAllDirty();
+    class KeyMaker;
+    void refreshKey(int slot, KeyMaker& keys);
     int compareRows(int a, int b) const;
     bool fullSort(bool allKeys);  // whether rows moved
     bool applyOrder(int first, const std::vector<int>& order);
@@ -132,7 +172,7 @@ private:
     QList<Column> m_columns;
     std::vector<CellOrder> m_orders;
     std::vector<bool> m_flags;
-    std::vector<std::unique_ptr<Row>> m_rows;  // held by pointer: sorting moves pointers
+    const ReportRowSource* m_source = nullptr;
     QItemSelectionModel m_selection;
     SortStyle m_style = SortStyle::FlagPerColumn;
     int m_sortColumn = -1;
@@ -142,10 +182,15 @@ private:
     std::vector<int> m_dirty;  // slots of dirty rows
     int m_sortRuns = 0;
 
-    // Caption index: caption -> slots of the rows carrying it; slot -> row.
-    QHash<QString, QVarLengthArray<int, 1>> m_byCaption;
-    std::vector<int> m_slotRow;
+    std::vector<int> m_rows;  // row -> slot
+    std::vector<Slot> m_slots;
     std::vector<int> m_freeSlots;
+    std::vector<QStringList> m_texts;  // slot -> texts of a text row; as long as text rows need
+    std::vector<CellKey> m_keys;       // slot -> key of the sort column, while there is one
+    QHash<int, Extras> m_extras;       // slot -> data set here
+    // Record id -> slot; caption of a text row -> slots of the rows carrying it.
+    QHash<qint64, int> m_byId;
+    QHash<QString, QVarLengthArray<int, 1>> m_byCaption;
 };
 
 }  // namespace torvane

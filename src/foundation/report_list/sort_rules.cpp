@@ -15,11 +15,8 @@ namespace {
 int sign(double a, double b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
 int collate(const CellKey& a, const CellKey& b) {
-    if (a.collation && b.collation) {
-        const int c = a.collation->compare(*b.collation);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    const int c = LocaleCollator().compare(a.text, b.text);
+    const QCollator& collator = LocaleCollator();
+    const int c = a.sortKey(collator).compare(b.sortKey(collator));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -163,10 +160,15 @@ bool readNumber(const QString& text, double* out) {
     return readDotDecimal(plain, out);
 }
 
+// Whether `text` is how QString::number writes the whole number `value`.
+bool plainWholeNumber(const QString& text, double value) {
+    if (value != std::trunc(value) || std::fabs(value) >= 1e15) return false;
+    return text == QString::number(qint64(value));
+}
+
 CellKey textKey(const QString& text, const QCollator& collator) {
     CellKey k;
-    k.text = text;
-    k.collation = std::make_shared<const QCollatorSortKey>(collator.sortKey(text));
+    k.collation.emplace(collator.sortKey(text));
     return k;
 }
 
@@ -194,10 +196,14 @@ CellKey ownerKey(const QString& raw, const QCollator& collator) {
     }
     k.isDate = readDateTime(text, &k.when);
     k.isNumber = readNumber(text, &k.number);
-    k.text = text;
     // Two numbers (or two dates) never get as far as the text step; a number against a
-    // text does, and then compares the plain texts.
-    if (!k.isNumber && !k.isDate) k.collation = std::make_shared<const QCollatorSortKey>(collator.sortKey(text));
+    // text does, and then collates the plain texts. Numbers and dates keep their short text
+    // for that and make its sort key only when it comes to it.
+    // Counts and numbers in a list are mostly plain whole numbers: those are written again
+    // from the value when it comes to collating them, and keep no text.
+    if (k.isNumber && !k.isDate && plainWholeNumber(text, k.number)) k.plainNumber = true;
+    else if (k.isNumber || k.isDate) k.text = text;
+    else k.collation.emplace(collator.sortKey(text));
     return k;
 }
 
