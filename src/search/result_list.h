@@ -1,7 +1,10 @@
 #pragma once
 // Keeps the result list showing the results of the selected search: refilled when the
 // selection changes, one row appended when the selected search claims a result,
-// emptied when the searches are forgotten. Cell texts come from ResultCellText.
+// emptied when the searches are forgotten. Its rows refer to the result records; the
+// cell texts are formatted by ResultCellText when the list asks for them.
+
+#include "foundation/report_list/report_row_source.h"
 
 #include <QObject>
 
@@ -12,18 +15,19 @@ class ReportList;
 class Searches;
 class Settings;
 
-class ResultList : public QObject {
+class ResultList : public QObject, public ReportRowSource {
     Q_OBJECT
 public:
     ResultList(Searches& searches, ReportList& list, const NetworkTable& networks, const Settings& settings,
                QObject* parent = nullptr);
+    ~ResultList() override;
 
     // Rebuilds every row from the selected search (also after a change of the size unit).
     void refill();
 
-private:
-    void append(qint32 result);
+    QString cellText(qint64 id, int column) const override;
 
+private:
     Searches& m_searches;
     ReportList& m_list;
     const NetworkTable& m_networks;
