@@ -130,6 +130,7 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
     ReportList& files = program.lists.get(QStringLiteral("browsefileslist"));
     auto* view = new ReportListView(files, panel);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->fitColumnTo(2, QStringLiteral("888.88 MB"));
     layout->addWidget(view, 1);
 
     auto* menu = new QMenu(view);

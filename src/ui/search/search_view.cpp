@@ -170,6 +170,8 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     ReportList& results = program.lists.get(QStringLiteral("searchresult"));
     auto* view = new ReportListView(results, pan);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->fitColumnTo(3, QStringLiteral("888.88 MB"));
+    view->fitColumnTo(4, results.columns().at(4).caption);
     panLayout->addWidget(view, 1);
     layout->addWidget(pan, 1);
     layout->addStretch(0);  // takes the room while the results panel is hidden

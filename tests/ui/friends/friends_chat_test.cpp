@@ -81,11 +81,18 @@ TEST_F(FriendsView, PeerMessagesOpenOneChatTabAndTheAnswerGoesOut) {
     ASSERT_TRUE(waitUntil([&] { return lines(box).size() == 4; }));
     EXPECT_EQ(lines(box).last(), QStringLiteral("[alice] <b>bold</b>"));
 
-    // The "X" closes the chat and its tab.
+    // Chats shown as tabs keep the message area while the setting changes; the "X"
+    // closes the chat and its tab, and then the area follows the setting.
+    message(8, "me too");
+    ASSERT_TRUE(waitUntil([&] { return chatTabs->count() == 2; }));
+    program->settings.set("privmsginfriends", false);
+    EXPECT_TRUE(find<QWidget>("privmsgpanel")->isVisible());
+    chatTabs->setCurrentIndex(0);
     find<QToolButton>("SpeedButton5")->click();
-    EXPECT_EQ(chatTabs->count(), 0);
-    EXPECT_EQ(program->chats->table().count(), 0);
-    EXPECT_TRUE(find<QWidget>("privmsgpanel")->isVisible());  // chats still open as tabs
+    EXPECT_EQ(chatTabs->count(), 1);
+    EXPECT_EQ(program->chats->table().find(7), nullptr);
+    EXPECT_NE(program->chats->table().find(8), nullptr);
+    EXPECT_FALSE(find<QWidget>("privmsgpanel")->isVisible());
 }
 
 TEST_F(FriendsView, ChatsAsWindowsCloseWithTheirWindow) {

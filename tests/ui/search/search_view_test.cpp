@@ -37,10 +37,10 @@ protected:
         QTest::keyClicks(keywords, text);
         QTest::keyClick(keywords, Qt::Key_Return);
     }
-    void resultInfo(qint32 num, const QString& name, quint32 size) {
+    void resultInfo(qint32 num, const QString& name, quint32 size, const QString& media = QStringLiteral("Audio")) {
         send(opcode::ResultInfo, QStringLiteral("i32:%1 i32:1 strs:[\"%2\"] md4:00112233445566778899aabbccddeeff "
-                                                "i32:%3 s:\"mp3\" s:\"Audio\" i16:1 tag:0:\"availability\":%1")
-                                     .arg(num).arg(name).arg(size));
+                                                "i32:%3 s:\"\" s:\"%4\" i16:1 tag:0:\"availability\":%1")
+                                     .arg(num).arg(name).arg(size).arg(media));
     }
     void claim(qint32 search, qint32 result) {
         send(opcode::SearchResult, QStringLiteral("i32:%1 i32:%2").arg(search).arg(result));
@@ -190,7 +190,7 @@ TEST_F(SearchView, PictureWithResults) {
         {"Caf\u00e9 del Mar - Mix.mp3", 7340032u}};
     send(opcode::NetworkInfo, QStringLiteral("i32:1 s:\"Donkey\""));
     for (int i = 0; i < files.size(); ++i) {
-        resultInfo(100 + i, files[i].first, files[i].second);
+        resultInfo(100 + i, files[i].first, files[i].second, i == 4 ? QStringLiteral("Audio") : QStringLiteral("Video"));
         claim(1, 100 + i);
     }
     ASSERT_TRUE(waitUntil([&] { return results().count() == int(files.size()); }));
