@@ -14,6 +14,7 @@
 #include "search/searches.h"
 #include "servers/network_table.h"
 #include "settings/settings.h"
+#include "socket_reads.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -52,15 +53,8 @@ const QByteArray& burst() {
 }
 
 void feed(Receiver& r, const Dispatcher& d) {
-    r.reset();
-    r.append(fakecore::coreProtocolShort(11));
-    r.next(d);
-    const QByteArray& b = burst();
-    constexpr qsizetype Read = 64 * 1024;
-    for (qsizetype at = 0; at < b.size(); at += Read) {
-        r.append(QByteArrayView(b).sliced(at, std::min(Read, b.size() - at)));
-        while (r.next(d) == Receiver::Step::Dispatched) {}
-    }
+    static const QByteArray greeting = fakecore::coreProtocolShort(11);
+    bench::FeedInReads(r, d, greeting, burst());
 }
 
 void BM_CuttingAlone(benchmark::State& state) {

@@ -1,7 +1,6 @@
 // The result list follows the selected search: rows for the claims of the selected
 // search only, a refill on switching, new texts when the size unit changes.
 
-#include "fakecore/scenario.h"
 #include "foundation/report_list/report_list.h"
 #include "program/report_lists.h"
 #include "protocol/commands.h"
@@ -10,6 +9,7 @@
 #include "servers/network_table.h"
 #include "settings/settings.h"
 #include "support/recording_sender.h"
+#include "search/message_body.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,7 @@ using namespace torvane;
 
 namespace {
 
-QByteArray body(quint16 op, const QString& fields) {
-    QString error;
-    const std::optional<QByteArray> payload = fakecore::parseFields(fields, &error);
-    EXPECT_TRUE(payload.has_value()) << error.toStdString();
-    return WireWriter().int16(op).raw(payload.value_or(QByteArray())).take();
-}
+using test::body;
 
 struct ListRig {
     test::FrameRecorder sender;

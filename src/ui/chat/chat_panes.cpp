@@ -52,7 +52,6 @@ void ChatBox::markDisconnected() {
 ChatWindow::ChatWindow(Program& program, qint32 client) : QWidget(nullptr, Qt::Window) {
     setObjectName(QStringLiteral("Tmsgfrm"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QApplication::windowIcon());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_box = new ChatBox(program, client, this);
@@ -112,6 +111,7 @@ void ChatPanes::open(qint32 client) {
     }
     auto* w = new ChatWindow(m_program, client);
     w->setWindowTitle(ChatWindowCaption(*chat));
+    w->setWindowIcon(m_area->window()->windowIcon());  // a window of its own, with the program's icon
     connect(w, &ChatWindow::closed, this, [this](qint32 c) {
         if (m_program.chats->table().find(c))
             m_program.chats->CloseChat(c);  // comes back through close()
