@@ -8,6 +8,7 @@
 #include "ui/main_window.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ protected:
     void SetUp() override {
         QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(build());
+        // Column layouts go to this test's own folder: tests running side by side must not
+        // read each other's.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
         program->settings.set("usemsgtimestamp", false);  // lines without the moment
         window = std::make_unique<MainWindow>(*program);
         window->resize(MainWindow::DefaultWidth, MainWindow::DefaultHeight);
@@ -30,6 +34,8 @@ protected:
     void TearDown() override {
         window.reset();
         program.reset();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     }
 
     template <typename T>
