@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
-          fonts-dejavu-core)  # fonts: offscreen pictures need one to draw text
+          fonts-dejavu-core   # fonts: offscreen pictures need one to draw text
+          xdg-utils)          # xdg-mime: tests check the ed2k/fha handler registration
 
 missing=()
 for p in "${packages[@]}"; do
