@@ -112,6 +112,13 @@ TEST_F(FriendsView, ChatsAsWindowsCloseWithTheirWindow) {
     EXPECT_EQ(panes()->window(99)->windowTitle(), QStringLiteral("Torvane - Message "));
     EXPECT_EQ(lines(panes()->box(99)), QStringList{"[] who am I"});
 
+    QTest::keyClicks(w->box()->input(), QStringLiteral("hi bob"));
+    QTest::keyClick(w->box()->input(), Qt::Key_Return);
+    const QList<fakecore::Packet> sent = received(opcode::SendChatMessage, 1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().payload, WireWriter().int32(8).string("hi bob").take());
+    EXPECT_EQ(lines(w->box()), (QStringList{"[bob] hey", "[me] hi bob"}));
+
     const QImage picture = w->grab().toImage();
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(shotPath(QStringLiteral("chat_window.png"))));
