@@ -16,7 +16,7 @@
 namespace torvane {
 
 namespace {
-const QString DisconnectedNotice = QStringLiteral("The core is disconnected: nothing can be sent in this chat.");
+const QString DisconnectedNotice = QStringLiteral("Core disconnected: nothing can be sent.");
 }
 
 ChatBox::ChatBox(Program& program, qint32 client, QWidget* parent)
@@ -44,8 +44,11 @@ ChatBox::ChatBox(Program& program, qint32 client, QWidget* parent)
 }
 
 void ChatBox::markDisconnected() {
+    // Shown greyed where the text would be; what was typed and not sent is gone with
+    // the connection it was meant for.
     m_input->setReadOnly(true);
-    m_input->setText(DisconnectedNotice);
+    m_input->clear();
+    m_input->setPlaceholderText(DisconnectedNotice);
     m_input->setToolTip(DisconnectedNotice);
 }
 

@@ -139,13 +139,18 @@ TEST_F(FriendsView, ChatsOutliveTheConnectionReadOnly) {
     ChatBox* box = panes()->box(9);
     program->connection().disconnectFromCore();
     ASSERT_TRUE(waitUntil([&] { return box->input()->isReadOnly(); }));
-    EXPECT_TRUE(box->input()->text().contains(QStringLiteral("disconnected")));
+    EXPECT_TRUE(box->input()->placeholderText().contains(QStringLiteral("disconnected")));
     EXPECT_EQ(lines(box), QStringList{"[carol] bye soon"});  // still readable
     QTest::keyClicks(box->input(), QStringLiteral("x"));
+    EXPECT_TRUE(box->input()->text().isEmpty());  // takes no typing
     QTest::keyClick(box->input(), Qt::Key_Return);
     EXPECT_FALSE(program->chats->send(9, QStringLiteral("typed anyway")));
     EXPECT_EQ(lines(box), QStringList{"[carol] bye soon"});
     EXPECT_TRUE(core.receivedWith(opcode::SendChatMessage).isEmpty());
+
+    const QImage picture = find<QWidget>("privmsgpanel")->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(shotPath(QStringLiteral("chat_disconnected.png"))));
 }
 
 TEST_F(FriendsView, FriendsListedBrowsedDownloadedAndRemoved) {
