@@ -224,6 +224,20 @@ TEST_F(FriendsView, FriendsListedBrowsedDownloadedAndRemoved) {
     EXPECT_EQ(friends().caption(0), QStringLiteral("6"));
 }
 
+TEST_F(FriendsView, FindFriendSendsTheNameAndAlwaysEmptiesTheField) {
+    auto* findfriend = find<QLineEdit>("findfriend");
+    QTest::keyClicks(findfriend, QStringLiteral("   "));
+    QTest::keyClick(findfriend, Qt::Key_Return);
+    EXPECT_TRUE(findfriend->text().isEmpty());
+    QTest::keyClicks(findfriend, QStringLiteral("eve 2"));
+    QTest::keyClick(findfriend, Qt::Key_Return);
+    EXPECT_TRUE(findfriend->text().isEmpty());
+    const QList<fakecore::Packet> sent = received(opcode::FindFriend, 1);
+    ASSERT_EQ(sent.size(), 1);  // the blank name sent nothing
+    EXPECT_EQ(sent.first().payload, WireWriter().string("eve 2").take());
+    EXPECT_EQ(window->fullbarPanel(1)->text(), QStringLiteral("Searching for friend: eve 2"));
+}
+
 TEST_F(FriendsView, SourceListMenuMessagesAndBefriendsTheSelectedSource) {
     ReportList& users = program->lists.get("users");
     users.addRow(QStringLiteral("12"), {QStringLiteral("dave"), QStringLiteral("Connected")});
