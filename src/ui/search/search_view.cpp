@@ -93,14 +93,20 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     media->setInsertPolicy(QComboBox::NoInsert);  // a typed media text is sent, not kept as an entry
     media->setCurrentIndex(0);
     form->addRow(media);
-    auto sizeRow = [&](const QString& label, const char* field, const char* multi) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(sizeField(field, more), 1);
-        row->addWidget(multiplier(multi, more));
-        form->addRow(label, row);
+    struct SizeControls {
+        QLineEdit* field;
+        QComboBox* unit;
     };
-    sizeRow(QStringLiteral("Minimum filesize:"), "searchminsize", "searchminsizemulti");
-    sizeRow(QStringLiteral("Maximum filesize:"), "searchmaxsize", "searchmaxsizemulti");
+    auto sizeRow = [&](const QString& label, const char* field, const char* multi) {
+        const SizeControls controls{sizeField(field, more), multiplier(multi, more)};
+        auto* row = new QHBoxLayout;
+        row->addWidget(controls.field, 1);
+        row->addWidget(controls.unit);
+        form->addRow(label, row);
+        return controls;
+    };
+    const SizeControls min = sizeRow(QStringLiteral("Minimum filesize:"), "searchminsize", "searchminsizemulti");
+    const SizeControls max = sizeRow(QStringLiteral("Maximum filesize:"), "searchmaxsize", "searchmaxsizemulti");
     more->setVisible(false);
     layout->addWidget(more);
     layout->addStretch(1);
@@ -114,21 +120,17 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     QObject::connect(optionsLabel, &QLabel::linkActivated, query,
                      [showOptions, more] { showOptions(!more->isVisibleTo(more->parentWidget())); });
 
-    auto unit = [more](const char* name) {
-        return SizeUnit(more->findChild<QComboBox*>(QString::fromLatin1(name))->currentIndex());
-    };
-    auto field = [more](const char* name) { return more->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); };
-    auto startSearch = [&program, keywords, more, media, unit, field] {
+    auto startSearch = [&program, keywords, more, media, min, max] {
         SearchInput input;
         input.keywords = keywords->text();
         input.optionsShown = more->isVisibleTo(more->parentWidget());
         // A text typed into the box selects no entry, even one that reads like an entry.
         input.mediaEntry = media->lineEdit()->isModified() ? -1 : media->currentIndex();
         input.mediaText = media->currentText();
-        input.minSize = field("searchminsize");
-        input.minUnit = unit("searchminsizemulti");
-        input.maxSize = field("searchmaxsize");
-        input.maxUnit = unit("searchmaxsizemulti");
+        input.minSize = min.field->text();
+        input.minUnit = SizeUnit(min.unit->currentIndex());
+        input.maxSize = max.field->text();
+        input.maxUnit = SizeUnit(max.unit->currentIndex());
         const SearchStart started = program.searches->start(input);
         if (started.outcome == SearchStart::Sent)
             program.shell.setStatusText(started.text);

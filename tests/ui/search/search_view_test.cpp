@@ -98,6 +98,31 @@ TEST_F(SearchView, OptionsGiveAnAndNodeAndTheSizeFieldsTakeDigitsOnly) {
     EXPECT_EQ(sent.first().payload.toHex(' '), expected.toHex(' '));
 }
 
+TEST_F(SearchView, AChosenMediaEntryOrATypedTextGivesTheMediaLeaf) {
+    emit find<QLabel>("optionslbl")->linkActivated(QStringLiteral("#"));
+    auto* media = find<QComboBox>("searchmedia");
+    struct Case { int entry; const char* typed; const char* leaf; };  // leaf nullptr: the keywords alone
+    const Case cases[] = {{0, nullptr, nullptr}, {2, nullptr, "Video"}, {0, "All", "All"}, {1, "ogg", "ogg"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        media->setCurrentIndex(c.entry);
+        if (c.typed) {
+            media->lineEdit()->clear();
+            QTest::keyClicks(media->lineEdit(), QString::fromLatin1(c.typed));
+        }
+        search(QStringLiteral("k"));
+        const QList<fakecore::Packet> sent = received(opcode::StartSearch, ++n);
+        ASSERT_EQ(sent.size(), n);
+        const QByteArray keywords = WireWriter().int8(4).string(QByteArray()).string("k").take();
+        const QByteArray query = c.leaf ? WireWriter().int8(0).int16(2).raw(keywords)
+                                              .int8(8).string(QByteArray()).string(c.leaf).take()
+                                        : keywords;
+        EXPECT_EQ(sent.last().payload.mid(4).toHex(' '),
+                  (query + WireWriter().int32(2000).int32(1).take()).toHex(' '))
+            << "entry " << c.entry << " typed " << (c.typed ? c.typed : "-");
+    }
+}
+
 TEST_F(SearchView, ASizeThatIsNoNumberIsReportedByNameAndOpensNoTab) {
     emit find<QLabel>("optionslbl")->linkActivated(QStringLiteral("#"));
     find<QLineEdit>("searchmaxsize")->setText(QStringLiteral("99999999999999999999"));  // pasted
