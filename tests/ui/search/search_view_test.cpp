@@ -206,6 +206,27 @@ TEST_F(SearchView, ResultsOfTwoSearchesTabsSwitchCloseAndDownload) {
     EXPECT_EQ(received(opcode::CloseSearch, 3).size(), 3);
 }
 
+TEST_F(SearchView, TheEndOfTheConnectionTakesEverySearchAndTheNextOneNumbersFromOne) {
+    search(QStringLiteral("one"));
+    search(QStringLiteral("two"));
+    resultInfo(10, "alpha.mp3", 1000);
+    claim(1, 10);
+    ASSERT_TRUE(waitUntil([&] { return results().count() == 1; }));
+    program->connection().disconnectFromCore();
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_FALSE(find<QWidget>("searchpan")->isVisible());
+    EXPECT_EQ(results().count(), 0);
+    EXPECT_EQ(program->searches->results().count(), 0);
+
+    core.clearReceived();
+    program->connection().connectToCore();
+    ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
+    search(QStringLiteral("three"));
+    const QList<fakecore::Packet> sent = received(opcode::StartSearch, 1);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().payload.left(4), int32Bytes(1));
+}
+
 TEST_F(SearchView, PictureWithResults) {
     search(QStringLiteral("open movies"));
     search(QStringLiteral("debian"));
