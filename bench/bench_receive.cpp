@@ -92,10 +92,10 @@ void BM_OverLoopback(benchmark::State& state) {
         fakecore::FakeCore core;
         core.listen();
         Program program(prompter, desktop, clock, dir.path());
-        program.settings.set("host", "127.0.0.1");
-        program.settings.set("port", QString::number(core.port()));
+        program.settings().set("host", "127.0.0.1");
+        program.settings().set("port", QString::number(core.port()));
         int seen = 0;
-        program.dispatcher.add(Op, [&seen](QByteArrayView) { ++seen; });
+        program.dispatcher().add(Op, [&seen](QByteArrayView) { ++seen; });
         program.connection().connectToCore();
         while (core.receivedWith(5).isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         state.ResumeTiming();

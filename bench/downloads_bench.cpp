@@ -50,8 +50,8 @@ struct Loaded {
     QTemporaryDir dir;
     Program program{prompter, desktop, clock, dir.path()};
     explicit Loaded(int files) {
-        for (int i = 0; i < files; ++i) program.dispatcher.dispatch(fileInfo(i, quint32(i) * 1000, i % 50));
-        program.lists.get("dllist").sortBy(DlRate, false);
+        for (int i = 0; i < files; ++i) program.dispatcher().dispatch(fileInfo(i, quint32(i) * 1000, i % 50));
+        program.lists().get("dllist").sortBy(DlRate, false);
         QCoreApplication::processEvents();
     }
 };
@@ -62,7 +62,7 @@ void BM_FileDownloaded(benchmark::State& state) {
     quint32 step = 0;
     for (auto _ : state) {
         for (int k = 0; k < 100; ++k, ++step)
-            loaded.program.dispatcher.dispatch(fileDownloaded(int(step * 7919 % state.range(0)), step, int(step % 90)));
+            loaded.program.dispatcher().dispatch(fileDownloaded(int(step * 7919 % state.range(0)), step, int(step % 90)));
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * 100);
@@ -74,7 +74,7 @@ void BM_FileInfoRunning(benchmark::State& state) {
     quint32 step = 0;
     for (auto _ : state) {
         for (int k = 0; k < 100; ++k, ++step)
-            loaded.program.dispatcher.dispatch(fileInfo(int(step * 7919 % state.range(0)), step, int(step % 90)));
+            loaded.program.dispatcher().dispatch(fileInfo(int(step * 7919 % state.range(0)), step, int(step % 90)));
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * 100);

@@ -3,8 +3,8 @@
 // search that claimed them; against cutting the same bytes with no decoder at all.
 // Also the memory one result costs in the table and the list.
 
+#include "foundation/report_list/report_list.h"
 #include "foundation/wire/wire_codec.h"
-#include "program/report_lists.h"
 #include "protocol/commands.h"
 #include "protocol/core_sender.h"
 #include "protocol/dispatcher.h"
@@ -71,10 +71,9 @@ struct SearchRig {
     NullSender sender;
     Commands commands{sender};
     Settings settings;
-    ReportLists lists;
     NetworkTable networks;
     Searches searches{commands};
-    ResultList list{searches, lists.get(QStringLiteral("searchresult")), networks, settings};
+    ResultList list{searches, networks, settings};
     Dispatcher dispatcher;
     SearchRig() {
         dispatcher.add(0, [](QByteArrayView) {});
@@ -101,7 +100,7 @@ void BM_ApplyAndSwitchTab(benchmark::State& state) {
         state.ResumeTiming();
         feed(r, rig.dispatcher);
         rig.searches.select(2);
-        if (rig.lists.get(QStringLiteral("searchresult")).count() != Results) state.SkipWithError("rows missing");
+        if (rig.list.searchresult().count() != Results) state.SkipWithError("rows missing");
     }
     state.SetItemsProcessed(state.iterations() * Results);
     state.SetBytesProcessed(state.iterations() * burst().size());

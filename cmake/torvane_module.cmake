@@ -1,17 +1,53 @@
-# A library made of every source file in the given folders (and their sub-folders),
-# so adding a file to a subsystem never means editing a build file.
-function(torvane_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
-  set(sources)
-  foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS
-      ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h)
-    list(APPEND sources ${found})
-  endforeach()
+# The layers of the program, one static library per folder under src/, each linking only
+# the layers below it. Links alone would let a file include a header from above and
+# still build, so each layer also gets its own include folder under the build tree that
+# holds links to its own source folder and to those of the layers below it, and nothing
+# else: an upward #include does not compile.
+#
+# A library is made of every source file in its folder (and sub-folders), so adding a
+# file never means editing a build file.
+
+# torvane_layer(<target> <folder> [LINK <targets and libraries>...])
+# Builds src/<folder> as <target>. Does nothing when the folder does not exist yet, and
+# leaves out torvane_* layers in LINK that were not made for that reason.
+function(torvane_layer name folder)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
+  if(NOT IS_DIRECTORY ${dir})
+    return()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${ARG_LINK})
+
+  set(links)
+  set(folders ${folder})
+  foreach(item IN LISTS ARG_LINK)
+    if(item MATCHES "^torvane_")
+      if(NOT TARGET ${item})
+        continue()
+      endif()
+      get_target_property(below ${item} TORVANE_FOLDERS)
+      list(APPEND folders ${below})
+    endif()
+    list(APPEND links ${item})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set_target_properties(${name} PROPERTIES TORVANE_FOLDERS "${folders}")
+
+  set(view ${CMAKE_BINARY_DIR}/include_views/${name})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view})
+  foreach(f IN LISTS folders)
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${f} ${view}/${f} SYMBOLIC)
+  endforeach()
+  target_include_directories(${name} PUBLIC ${view})
+  target_link_libraries(${name} PUBLIC ${links})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# A subsystem: src/<folder> as torvane_<folder>, one line per subsystem.
+function(torvane_subsystem folder)
+  torvane_layer(torvane_${folder} ${folder} ${ARGN})
 endfunction()
 
 # A plug-in library: the public interface in include/ is all it sees; only what it marks

@@ -11,6 +11,7 @@
 #include "protocol/receiver.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,9 @@ World* world = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // Nearly every input holds refused records; a warning line each would drown the
+    // fuzzer's own output.
+    QLoggingCategory::setFilterRules(QStringLiteral("torvane.protocol.warning=false"));
     world = new World;
     world->program = std::make_unique<torvane::Program>(world->prompter, world->desktop, world->clock,
                                                         world->dir.path());
@@ -63,25 +67,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     torvane::Receiver receiver;
     receiver.reset();
-    program.hooks.runConnected();
+    program.hooks().runConnected();
     qsizetype fed = 0;
     while (fed < input.size()) {
         const qsizetype n = chunk == 0 ? input.size() - fed : std::min<qsizetype>(chunk, input.size() - fed);
         receiver.append(QByteArrayView(input).sliced(fed, n));
         fed += n;
         for (;;) {
-            const auto step = receiver.next(program.dispatcher);
+            const auto step = receiver.next(program.dispatcher());
             if (step == torvane::Receiver::Step::NeedMore) break;
             if (step == torvane::Receiver::Step::Dispatched) continue;
             // A bad first packet or a broken length ends the session; the rest of the
             // input arrives on a new one.
-            program.hooks.runDisconnected();
+            program.hooks().runDisconnected();
             receiver.reset();
-            program.hooks.runConnected();
+            program.hooks().runConnected();
             break;
         }
     }
-    program.hooks.runDisconnected();
-    program.console.clear();
+    program.hooks().runDisconnected();
+    program.console().clear();
     return 0;
 }

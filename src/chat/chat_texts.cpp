@@ -60,12 +60,12 @@ QString ChatWindowCaption(const ChatMessages& chat) {
 
 QString ChatTabCaption(const ChatMessages& chat) { return OneLine(DisplayText(chat.name)); }
 
-std::optional<ChatMessage> DecodeMessageFromClient(QByteArrayView body) {
+ChatMessage DecodeMessageFromClient(QByteArrayView body) {
     WireReader r(body, 2);
     ChatMessage m;
     m.client = r.int32();
     m.text = r.string();
-    if (r.overrun()) return std::nullopt;
+    r.requireComplete();
     return m;
 }
 

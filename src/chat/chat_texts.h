@@ -31,7 +31,7 @@ struct ChatMessage {
     qint32 client = 0;
     QByteArray text;
 };
-// MessageFromClient body (opcode included); nothing when the body is cut off.
-std::optional<ChatMessage> DecodeMessageFromClient(QByteArrayView body);
+// MessageFromClient body (opcode included); a body cut off throws DecodeError.
+ChatMessage DecodeMessageFromClient(QByteArrayView body);
 
 }  // namespace torvane

@@ -16,7 +16,8 @@ void Chats::addDecoders(Dispatcher& dispatcher) {
 }
 
 void Chats::onMessageFromClient(QByteArrayView body) {
-    if (const std::optional<ChatMessage> m = DecodeMessageFromClient(body)) OpenChat(m->client, m->text);
+    const ChatMessage m = DecodeMessageFromClient(body);
+    OpenChat(m.client, m.text);
 }
 
 ChatMessages& Chats::OpenChat(qint32 client, const std::optional<QByteArray>& message) {

@@ -24,6 +24,7 @@ client_info DecodeClientInfo(QByteArrayView body) {
     c.client_type = r.int8();
     c.tags = r.tagList();
     c.name = r.string();
+    r.requireComplete();
     return c;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The peer clients the core tells us about (download sources and friends).
 
-#include "downloads/arrival_table.h"
+#include "foundation/arrival_table.h"
 #include "foundation/wire/wire_codec.h"
 
 #include <QByteArray>
@@ -29,7 +29,7 @@ struct client_info {
 // "Not Connected" ... "Blacklisted" for the digits 0 to 8; empty for anything else.
 QString ClientStateText(char state);
 
-// ClientInfo body (opcode included) -> record.
+// ClientInfo body (opcode included) -> record; a body cut short throws DecodeError.
 client_info DecodeClientInfo(QByteArrayView body);
 
 // Every known client in order of arrival, numbers unique, with an index by number.

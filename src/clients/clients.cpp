@@ -2,29 +2,36 @@
 
 #include "core_link/link_hooks.h"
 #include "core_link/shell_state.h"
-#include "downloads/file_info.h"
-#include "downloads/file_texts.h"
-#include "program/report_lists.h"
-#include "program/services.h"
+#include "foundation/report_list/list_definition.h"
+#include "foundation/text/raw_text.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 
 namespace torvane {
 
-Clients::Clients(Services& services, FileTable& files, QObject* parent)
-    : QObject(parent), m_services(services), m_files(files),
-      m_friends(services.lists.get(QStringLiteral("friendsuserlist"))) {
-    auto& d = services.dispatcher;
-    d.add(opcode::ClientInfo, [this](QByteArrayView b) { onClientInfo(b); });
-    d.add(opcode::ClientState, [this](QByteArrayView b) { onClientState(b); });
-    d.add(opcode::ClientFile, [this](QByteArrayView b) { onClientFile(b); });
-    d.add(opcode::FileAddSource, [this](QByteArrayView b) { onFileAddSource(b); });
-    services.hooks.onConnected(ConnectStep::Tables, [this] { m_table.clear(); });
-    services.hooks.onDisconnected(DisconnectStep::FriendsAndChat, [this] {
+namespace {
+
+using R = SortRule;
+const ListDefinition FriendsListDefinition{"friendsuserlist", {{"", 1, R::Size}, {"User", FillWidth, R::Text}}};
+const ListDefinition BrowsedFilesDefinition{
+    "browsefileslist", {{"ID", 50, R::Size}, {"Filename", FillWidth, R::Text}, {"Filesize", 70, R::Size}}};
+
+}  // namespace
+
+Clients::Clients(Dispatcher& dispatcher, LinkHooks& hooks, ShellState& shell, QObject* parent)
+    : QObject(parent),
+      m_shell(shell),
+      m_friends(*MakeReportList(FriendsListDefinition, this)),
+      m_browsedFiles(*MakeReportList(BrowsedFilesDefinition, this)) {
+    dispatcher.add(opcode::ClientInfo, [this](QByteArrayView b) { onClientInfo(b); });
+    dispatcher.add(opcode::ClientState, [this](QByteArrayView b) { onClientState(b); });
+    dispatcher.add(opcode::ClientFile, [this](QByteArrayView b) { onClientFile(b); });
+    hooks.onConnected(ConnectStep::Tables, [this] { m_table.clear(); });
+    hooks.onDisconnected(DisconnectStep::FriendsAndChat, [this] {
         m_friends.clear();
-        m_services.lists.get(QStringLiteral("browsefileslist")).clear();
+        m_browsedFiles.clear();
     });
-    services.hooks.onDisconnected(DisconnectStep::Tables, [this] { m_table.clear(); });
+    hooks.onDisconnected(DisconnectStep::Tables, [this] { m_table.clear(); });
 }
 
 void Clients::onClientInfo(QByteArrayView body) {
@@ -49,26 +56,19 @@ void Clients::onClientState(QByteArrayView body) {
     WireReader r(body, 2);
     const qint32 num = r.int32();
     const QByteArray state = QByteArray::number(r.int8());
+    r.requireComplete();
     client_info* client = m_table.find(num);
     if (!client) return;
-    const bool removed = state == "7";
-    for (file_info* file : m_files.filesWithSource(num)) {
-        if (client->state == '3') --file->connected_count;
-        if (client->state != '6') --file->source_count;
-        if (!removed) {
-            if (state == "3") ++file->connected_count;
-            if (state != "6") ++file->source_count;
-        } else {
-            m_files.removeSource(*file, num);
-        }
-    }
-    if (!removed) {
-        client->state = state.at(0);
+    const char old = client->state;
+    if (state != "7") {
+        client->state = state.at(0);  // the record keeps one digit character
+        emit clientStateChanged(num, old, client->state);
         return;
     }
     const int row = m_friends.findRow(QString::number(num));
     if (row >= 0) m_friends.removeRow(row);
     m_table.remove(num);
+    emit clientRemoved(num, old);
 }
 
 void Clients::onClientFile(QByteArrayView body) {
@@ -76,25 +76,14 @@ void Clients::onClientFile(QByteArrayView body) {
     const qint32 num = r.int32();
     r.string();  // directory
     const qint32 result = r.int32();
+    r.requireComplete();
     client_info* client = m_table.find(num);
     if (!client) return;
-    m_services.shell.setStatusText(QStringLiteral("Receiving file list from ") + DisplayText(client->name));
+    m_shell.setStatusText(QStringLiteral("Receiving file list from ") + DisplayText(client->name));
     if (!client->browsed_set.contains(result)) {
         client->browsed_set.insert(result);
         client->browsed.append(result);
     }
-}
-
-void Clients::onFileAddSource(QByteArrayView body) {
-    WireReader r(body, 2);
-    const qint32 fileNum = r.int32();
-    const qint32 clientNum = r.int32();
-    const client_info* client = m_table.find(clientNum);
-    if (!client || client->state == '7' || fileNum < 0) return;
-    file_info* file = m_files.find(fileNum);
-    if (!file || !m_files.addSource(*file, clientNum)) return;
-    if (client->state != '6') ++file->source_count;
-    if (client->state == '3') ++file->connected_count;
 }
 
 }  // namespace torvane

@@ -1,6 +1,6 @@
 #pragma once
-// Peer clients: decodes ClientInfo, ClientState, ClientFile and FileAddSource, keeps
-// the ClientTable, the friend rows and the source counters of the downloads.
+// Peer clients: decodes ClientInfo, ClientState and ClientFile, keeps the ClientTable
+// and the friend rows. Others learn of a client's changes through the signals.
 
 #include "clients/client_info.h"
 
@@ -8,27 +8,34 @@
 
 namespace torvane {
 
-class FileTable;
+class Dispatcher;
+class LinkHooks;
 class ReportList;
-struct Services;
+class ShellState;
 
 class Clients : public QObject {
     Q_OBJECT
 public:
-    Clients(Services& services, FileTable& files, QObject* parent = nullptr);
+    Clients(Dispatcher& dispatcher, LinkHooks& hooks, ShellState& shell, QObject* parent = nullptr);
 
-    ClientTable& table() { return m_table; }
     const ClientTable& table() const { return m_table; }
+    ReportList& friendsuserlist() const { return m_friends; }
+    ReportList& browsefileslist() const { return m_browsedFiles; }
 
     void onClientInfo(QByteArrayView body);
     void onClientState(QByteArrayView body);
     void onClientFile(QByteArrayView body);
-    void onFileAddSource(QByteArrayView body);
+
+signals:
+    // A known client's state changed by a ClientState message (old and new state digits).
+    void clientStateChanged(qint32 client, char oldState, char newState);
+    // A client became "Removed Host" and left the table; `lastState` is the state it had.
+    void clientRemoved(qint32 client, char lastState);
 
 private:
-    Services& m_services;
-    FileTable& m_files;
+    ShellState& m_shell;
     ReportList& m_friends;
+    ReportList& m_browsedFiles;
     ClientTable m_table;
 };
 

@@ -2,7 +2,7 @@
 
 #include "foundation/text/raw_text.h"
 #include "foundation/console.h"
-#include "program/services.h"
+#include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "settings/settings.h"
@@ -21,11 +21,12 @@ const QStringList ConsoleCommands::InitialLines = {
     QStringLiteral("Insert \"?\" for help or use \"cls\" to clear this console"),
 };
 
-ConsoleCommands::ConsoleCommands(Services& services, QObject* parent)
-    : QObject(parent), m_services(services) {
-    for (const QString& line : InitialLines) services.console.addLine(line);
-    services.dispatcher.add(opcode::ConsoleText, [this](QByteArrayView body) { decodeConsoleText(body); });
-    connect(&services.settings, &Settings::changed, this, [this](const QString& name) {
+ConsoleCommands::ConsoleCommands(Settings& settings, Console& console, Commands& commands, Dispatcher& dispatcher,
+                                 QObject* parent)
+    : QObject(parent), m_settings(settings), m_console(console), m_commands(commands) {
+    for (const QString& line : InitialLines) console.addLine(line);
+    dispatcher.add(opcode::ConsoleText, [this](QByteArrayView body) { decodeConsoleText(body); });
+    connect(&settings, &Settings::changed, this, [this](const QString& name) {
         if (name == ShowSetting) emit stripHeightChanged(stripHeight());
     });
 }
@@ -37,14 +38,14 @@ bool ConsoleCommands::enterPressed(const QString& line) {
     }
     if (line == QLatin1String("trvn_debug")) {
         m_debugMode = !m_debugMode;
-        m_services.console.addLine(QStringLiteral("Toggle Debug to: ") +
+        m_console.addLine(QStringLiteral("Toggle Debug to: ") +
                                    (m_debugMode ? QStringLiteral("True") : QStringLiteral("False")));
-        m_services.console.addLine(QString());
+        m_console.addLine(QString());
         emit debugModeChanged(m_debugMode);
         return true;
     }
     // Sent as typed, blanks and all; "?" is the core's own help command.
-    m_services.commands.ConsoleCommand(line.toUtf8());
+    m_commands.ConsoleCommand(line.toUtf8());
     return false;
 }
 
@@ -73,8 +74,8 @@ void ConsoleCommands::runMenuItem(const ConsoleMenuItem& item) {
         break;
     case ConsoleMenuItem::Kind::Command:
         // The command word shows even when the core is not there to answer.
-        m_services.console.addLine(QString::fromLatin1(item.command));
-        m_services.commands.ConsoleCommand(item.command);
+        m_console.addLine(QString::fromLatin1(item.command));
+        m_commands.ConsoleCommand(item.command);
         break;
     case ConsoleMenuItem::Kind::Title:
     case ConsoleMenuItem::Kind::Separator:
@@ -82,29 +83,30 @@ void ConsoleCommands::runMenuItem(const ConsoleMenuItem& item) {
     }
 }
 
-void ConsoleCommands::clearConsole() { m_services.console.clear(); }
+void ConsoleCommands::clearConsole() { m_console.clear(); }
 
 int ConsoleCommands::stripHeight() const {
-    return m_services.settings.flag(ShowSetting) ? m_services.settings.integer(HeightSetting) : CollapsedHeight;
+    return m_settings.flag(ShowSetting) ? m_settings.integer(HeightSetting) : CollapsedHeight;
 }
 
 void ConsoleCommands::stripResized(int height) {
     // Only a shown console has a height worth remembering.
-    if (m_services.settings.flag(ShowSetting)) m_services.settings.set(HeightSetting, height);
+    if (m_settings.flag(ShowSetting)) m_settings.set(HeightSetting, height);
 }
 
 void ConsoleCommands::decodeConsoleText(QByteArrayView body) {
     // The int16 at the start of the payload is not a usable length: the text is every
     // byte after it.
-    const qsizetype start = 2 + 2;
-    if (body.size() <= start) return;
-    const QByteArrayView text = body.sliced(start);
+    WireReader in(body, 2);
+    in.int16();
+    in.requireComplete();
+    const QByteArrayView text = body.sliced(in.position());
     qsizetype from = 0;
     while (from < text.size()) {
         qsizetype lf = text.indexOf('\n', from);
         // A last fragment without a line feed is shown as a line of its own.
         if (lf < 0) lf = text.size();
-        m_services.console.addLine(DisplayText(text.sliced(from, lf - from)));
+        m_console.addLine(DisplayText(text.sliced(from, lf - from)));
         from = lf + 1;
     }
 }

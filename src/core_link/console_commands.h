@@ -12,7 +12,10 @@
 
 namespace torvane {
 
-struct Services;
+class Commands;
+class Console;
+class Dispatcher;
+class Settings;
 
 struct ConsoleMenuItem {
     enum class Kind { Title, Clear, Separator, Command };
@@ -27,7 +30,8 @@ public:
     static constexpr int CollapsedHeight = 42;  // only the two status bars show
     static const QStringList InitialLines;
 
-    explicit ConsoleCommands(Services& services, QObject* parent = nullptr);
+    ConsoleCommands(Settings& settings, Console& console, Commands& commands, Dispatcher& dispatcher,
+                    QObject* parent = nullptr);
 
     // Enter in the console on `line`, the whole line the caret is on. Returns true when
     // the key is swallowed (a local command); otherwise the line went to the core and
@@ -54,7 +58,9 @@ signals:
     void stripHeightChanged(int height);
 
 private:
-    Services& m_services;
+    Settings& m_settings;
+    Console& m_console;
+    Commands& m_commands;
     bool m_debugMode = false;
 };
 

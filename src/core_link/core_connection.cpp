@@ -272,6 +272,7 @@ void CoreConnection::decodeCoreProtocol(QByteArrayView body) {
     // Current cores add the highest opcodes they send and read; only the version counts.
     WireReader in(body, 2);
     const qint32 version = in.int32();
+    in.requireComplete();
     if (version < 10) {
         closeConnection();
         m_console.addLine(tr("ERROR! MLDonkey uses a old Version of the GUI Protocol. Please Update MLDonkey core."));

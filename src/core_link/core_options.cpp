@@ -3,10 +3,8 @@
 #include "foundation/text/raw_text.h"
 #include "core_link/link_hooks.h"
 #include "foundation/prompter.h"
-#include "foundation/report_list/report_list.h"
+#include "foundation/report_list/list_definition.h"
 #include "foundation/wire/wire_codec.h"
-#include "program/report_lists.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "settings/settings.h"
@@ -72,6 +70,14 @@ std::optional<bool> optionFlag(const QByteArray& raw) {
     return nonZero(whole) || nonZero(fraction);
 }
 
+// A "Basic core" option whose value does not convert makes the whole record malformed.
+void requireConvertible(const QByteArray& name, const QByteArray& value) {
+    for (const FlagOption& f : FlagOptions)
+        if (name == f.option && !optionFlag(value)) throw DecodeError("option value is not a boolean");
+    for (const FlagOption& f : NumberOptions)
+        if (name == f.option && !decimalInteger(value)) throw DecodeError("option value is not a decimal integer");
+}
+
 QByteArray flagText(bool on) { return on ? QByteArrayLiteral("True") : QByteArrayLiteral("False"); }
 
 const QString EditPrefix = QStringLiteral("Edit value of ");
@@ -83,12 +89,18 @@ const char* const CoreOptions::NetworkBoxes[9] = {
     "overnet_keywords",
 };
 
-CoreOptions::CoreOptions(Services& services, QObject* parent)
-    : QObject(parent), m_services(services), m_list(services.lists.get(QStringLiteral("options"))) {
-    services.dispatcher.add(opcode::OptionsInfo, [this](QByteArrayView body) { decodeOptionsInfo(body); });
-    services.hooks.onDisconnected(DisconnectStep::ListRows, [this] { m_list.clear(); });
-    services.hooks.onDisconnected(DisconnectStep::ClientNameAndIp, [this] { clearBasicCoreFields(); });
-    services.hooks.onDisconnected(DisconnectStep::NetworkBoxes, [this] { resetNetworkBoxes(); });
+CoreOptions::CoreOptions(Settings& settings, Prompter& prompter, Commands& commands, Dispatcher& dispatcher,
+                         LinkHooks& hooks, QObject* parent)
+    : QObject(parent),
+      m_settings(settings),
+      m_prompter(prompter),
+      m_commands(commands),
+      m_list(*MakeReportList({"options", {{"Option", 150, SortRule::Text}, {"Value", FillWidth, SortRule::Text}}},
+                             this)) {
+    dispatcher.add(opcode::OptionsInfo, [this](QByteArrayView body) { decodeOptionsInfo(body); });
+    hooks.onDisconnected(DisconnectStep::ListRows, [this] { m_list.clear(); });
+    hooks.onDisconnected(DisconnectStep::ClientNameAndIp, [this] { clearBasicCoreFields(); });
+    hooks.onDisconnected(DisconnectStep::NetworkBoxes, [this] { resetNetworkBoxes(); });
 }
 
 int CoreOptions::findOption(const QByteArray& name) const {
@@ -108,14 +120,20 @@ QByteArray CoreOptions::optionValue(const QByteArray& name) const {
 }
 
 void CoreOptions::decodeOptionsInfo(QByteArrayView body) {
-    WireReader in(body, 2 + 2);  // the pair count is not used: pairs run to the end
-    while (!in.atEnd()) {
-        const QByteArray name = in.string();
-        const QByteArray value = in.string();
-        // A pair cut off by the end of the body is not an option the core told us.
-        if (in.overrun()) return;
-        applyPair(name, value);
+    WireReader in(body, 2);
+    // Cores count their pairs right, so fewer pairs than the count is a record cut short;
+    // pairs past the count are read all the same, to the end of the body.
+    const int count = in.int16();
+    QList<std::pair<QByteArray, QByteArray>> pairs;
+    while (pairs.size() < count || !in.atEnd()) {
+        QByteArray name = in.string();
+        QByteArray value = in.string();
+        if (in.overrun()) break;
+        pairs.append({std::move(name), std::move(value)});
     }
+    in.requireComplete();
+    for (const auto& [name, value] : pairs) requireConvertible(name, value);
+    for (const auto& [name, value] : pairs) applyPair(name, value);
 }
 
 void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
@@ -128,25 +146,18 @@ void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
     }
     m_list.setCellData(row, 1, ReportList::OwnerRole, value);
 
-    Settings& settings = m_services.settings;
+    Settings& settings = m_settings;
     if (name == "client_name") {
         m_clientNameBytes = value;
         settings.set(QStringLiteral("curclientname"), DisplayText(value));
     } else if (name == "client_ip") {
         settings.set(QStringLiteral("curip"), DisplayText(value));
     }
-    for (const FlagOption& f : FlagOptions) {
-        if (name != f.option) continue;
-        const std::optional<bool> on = optionFlag(value);
-        if (!on) throw DecodeError("option value is not a boolean");
-        settings.set(QLatin1String(f.setting), *on);
-    }
-    for (const FlagOption& f : NumberOptions) {
-        if (name != f.option) continue;
-        const std::optional<qint32> n = decimalInteger(value);
-        if (!n) throw DecodeError("option value is not a decimal integer");
-        settings.set(QLatin1String(f.setting), *n);
-    }
+    // requireConvertible let only values through that convert.
+    for (const FlagOption& f : FlagOptions)
+        if (name == f.option) settings.set(QLatin1String(f.setting), optionFlag(value).value_or(false));
+    for (const FlagOption& f : NumberOptions)
+        if (name == f.option) settings.set(QLatin1String(f.setting), decimalInteger(value).value_or(0));
 }
 
 QString CoreOptions::editItemText() const {
@@ -166,13 +177,13 @@ void CoreOptions::editSelectedOption() {
     const QString shown = m_list.text(row, 1);
     const QString title = EditPrefix + m_list.caption(row);
     // Cancel gives back the prefilled value, which is then sent again unchanged.
-    const QString answer = m_services.prompter.askText(title, title, shown).value_or(shown);
+    const QString answer = m_prompter.askText(title, title, shown).value_or(shown);
     if (answer.isEmpty()) return;
-    m_services.commands.SetCoreOption(name, answer == shown ? rawValue : answer.toUtf8());
+    m_commands.SetCoreOption(name, answer == shown ? rawValue : answer.toUtf8());
 }
 
 QByteArray CoreOptions::textSetting(const QString& setting) const {
-    const QString text = m_services.settings.text(setting);
+    const QString text = m_settings.text(setting);
     if (setting == QLatin1String("curclientname") && !m_clientNameBytes.isEmpty() &&
         DisplayText(m_clientNameBytes) == text)
         return m_clientNameBytes;
@@ -180,8 +191,8 @@ QByteArray CoreOptions::textSetting(const QString& setting) const {
 }
 
 void CoreOptions::sendSettingsToCore() {
-    const Settings& s = m_services.settings;
-    Commands& c = m_services.commands;
+    const Settings& s = m_settings;
+    Commands& c = m_commands;
     auto flag = [&](const char* setting) { return flagText(s.flag(QLatin1String(setting))); };
     c.SetCoreOption("client_name", textSetting(QStringLiteral("curclientname")));
     c.SetCoreOption("enable_donkey", flag("edonkey"));
@@ -200,14 +211,14 @@ void CoreOptions::sendSettingsToCore() {
 
 void CoreOptions::clearBasicCoreFields() {
     m_clientNameBytes.clear();
-    m_services.settings.set(QStringLiteral("curclientname"), QStringLiteral("??"));
-    m_services.settings.set(QStringLiteral("curip"), QStringLiteral("??"));
+    m_settings.set(QStringLiteral("curclientname"), QStringLiteral("??"));
+    m_settings.set(QStringLiteral("curip"), QStringLiteral("??"));
 }
 
 void CoreOptions::resetNetworkBoxes() {
     for (const char* box : NetworkBoxes) {
-        m_services.settings.set(QLatin1String(box), false);
-        m_services.settings.setEnabled(QLatin1String(box), false);
+        m_settings.set(QLatin1String(box), false);
+        m_settings.setEnabled(QLatin1String(box), false);
     }
 }
 

@@ -10,20 +10,25 @@
 
 namespace torvane {
 
-struct Services;
+class Commands;
+class Dispatcher;
+class LinkHooks;
+class Prompter;
 class ReportList;
+class Settings;
 
 class CoreOptions : public QObject {
     Q_OBJECT
 public:
     static const char* const NetworkBoxes[9];
 
-    explicit CoreOptions(Services& services, QObject* parent = nullptr);
+    CoreOptions(Settings& settings, Prompter& prompter, Commands& commands, Dispatcher& dispatcher, LinkHooks& hooks,
+                QObject* parent = nullptr);
 
     ReportList& list() const { return m_list; }
 
-    // OptionsInfo: name/value pairs to the end of the body. A value that does not convert
-    // for its control stops the message there (the pairs before it stay applied).
+    // OptionsInfo: name/value pairs to the end of the body. A record cut short, or with a
+    // value that does not convert for its control, throws DecodeError and changes nothing.
     void decodeOptionsInfo(QByteArrayView body);
 
     // The option list's popup: its one item's text and whether it is usable.
@@ -45,7 +50,9 @@ private:
     void clearBasicCoreFields();
     void resetNetworkBoxes();
 
-    Services& m_services;
+    Settings& m_settings;
+    Prompter& m_prompter;
+    Commands& m_commands;
     ReportList& m_list;
     QByteArray m_clientNameBytes;  // keeps bytes that are not valid UTF-8 exact on the way back
 };

@@ -4,7 +4,6 @@
 #include "downloads/file_texts.h"
 #include "foundation/prompter.h"
 #include "foundation/report_list/report_list.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 
 namespace torvane {
@@ -20,8 +19,8 @@ std::optional<QByteArray> RenameLine(qint32 file, const QByteArray& name) {
     return std::nullopt;
 }
 
-DownloadCommands::DownloadCommands(Services& services, Downloads& downloads)
-    : m_services(services), m_downloads(downloads) {}
+DownloadCommands::DownloadCommands(Commands& commands, Prompter& prompter, Downloads& downloads)
+    : m_commands(commands), m_prompter(prompter), m_downloads(downloads) {}
 
 QList<qint32> DownloadCommands::selectedRunning() const {
     QList<qint32> out;
@@ -55,19 +54,19 @@ RunningMenuState DownloadCommands::PopupMenu1Popup() {
 }
 
 void DownloadCommands::Pause1Click() {
-    for (qint32 f : selectedRunning()) m_services.commands.PauseResumeDownload(f, false);
+    for (qint32 f : selectedRunning()) m_commands.PauseResumeDownload(f, false);
 }
 void DownloadCommands::Resume1Click() {
-    for (qint32 f : selectedRunning()) m_services.commands.PauseResumeDownload(f, true);
+    for (qint32 f : selectedRunning()) m_commands.PauseResumeDownload(f, true);
 }
 void DownloadCommands::Reconnectall1Click() {
-    for (qint32 f : selectedRunning()) m_services.commands.ReconnectAll(f);
+    for (qint32 f : selectedRunning()) m_commands.ReconnectAll(f);
 }
 void DownloadCommands::Verifyallchucks1Click() {
-    for (qint32 f : selectedRunning()) m_services.commands.VerifyAllChunks(f);
+    for (qint32 f : selectedRunning()) m_commands.VerifyAllChunks(f);
 }
 void DownloadCommands::Refreshinformations1Click() {
-    for (qint32 f : selectedRunning()) m_services.commands.RefreshFileInfo(f);
+    for (qint32 f : selectedRunning()) m_commands.RefreshFileInfo(f);
 }
 
 void DownloadCommands::CancelDownload1Click() {
@@ -78,16 +77,16 @@ void DownloadCommands::CancelDownload1Click() {
     for (int row : rows) question += list.text(row, DlFilename) + QLatin1Char('\n');
     QList<qint32> files;
     for (int row : rows) files << list.caption(row).toInt();
-    if (!m_services.prompter.askYesNo(question)) return;
-    for (qint32 f : files) m_services.commands.CancelDownload(f);
+    if (!m_prompter.askYesNo(question)) return;
+    for (qint32 f : files) m_commands.CancelDownload(f);
 }
 
 void DownloadCommands::rename(qint32 file, const QByteArray& name) {
     if (const std::optional<QByteArray> line = RenameLine(file, name)) {
-        m_services.commands.ConsoleCommand(*line);
+        m_commands.ConsoleCommand(*line);
         return;
     }
-    m_services.prompter.message(QStringLiteral("The name cannot be sent to the core: it holds both kinds of "
+    m_prompter.message(QStringLiteral("The name cannot be sent to the core: it holds both kinds of "
                                                "quotes or ends with a backslash."));
 }
 
@@ -101,7 +100,7 @@ void DownloadCommands::ren2Click(int item) {
         return;
     }
     const QString shown = list.text(row, DlFilename);
-    const std::optional<QString> text = m_services.prompter.askText(
+    const std::optional<QString> text = m_prompter.askText(
         QStringLiteral("Rename file to..."), QStringLiteral("Rename file ") + list.caption(row) + QStringLiteral("to..."),
         shown);
     if (!text || text->isEmpty()) return;
@@ -131,7 +130,7 @@ void DownloadCommands::SaveasClick(int item) {
     ReportList& list = m_downloads.finished();
     const int row = list.selectedRows().value(0, -1);
     if (row < 0 || item < 1 || item > m_saveNames.size()) return;
-    m_services.commands.SaveFile(list.caption(row).toInt(), m_saveNames[item - 1]);
+    m_commands.SaveFile(list.caption(row).toInt(), m_saveNames[item - 1]);
 }
 
 void DownloadCommands::Saveas1Click() {
@@ -139,20 +138,20 @@ void DownloadCommands::Saveas1Click() {
     const int row = list.selectedRows().value(0, -1);
     if (row < 0) return;
     const QString shown = list.text(row, 1);
-    const std::optional<QString> text = m_services.prompter.askText(
+    const std::optional<QString> text = m_prompter.askText(
         QStringLiteral("Save file as..."), QStringLiteral("Save file ") + list.caption(row) + QStringLiteral(" as..."),
         shown);
     if (!text || text->isEmpty()) return;
-    m_services.commands.SaveFile(list.caption(row).toInt(),
+    m_commands.SaveFile(list.caption(row).toInt(),
                                  *text == shown ? m_downloads.rowName(list, row) : text->toUtf8());
 }
 
 void DownloadCommands::SaveAll1Click() {
     ReportList& list = m_downloads.finished();
     for (int row = 0; row < list.count(); ++row)
-        m_services.commands.SaveFile(list.caption(row).toInt(), m_downloads.rowName(list, row));
+        m_commands.SaveFile(list.caption(row).toInt(), m_downloads.rowName(list, row));
 }
 
-void DownloadCommands::Closeallopenfiles1Click() { m_services.commands.ConsoleCommand(QByteArrayLiteral("close_fds")); }
+void DownloadCommands::Closeallopenfiles1Click() { m_commands.ConsoleCommand(QByteArrayLiteral("close_fds")); }
 
 }  // namespace torvane

@@ -11,8 +11,9 @@
 
 namespace torvane {
 
+class Commands;
 class Downloads;
-struct Services;
+class Prompter;
 
 struct RunningMenuState {
     QString title;
@@ -32,7 +33,7 @@ std::optional<QByteArray> RenameLine(qint32 file, const QByteArray& name);
 
 class DownloadCommands {
 public:
-    DownloadCommands(Services& services, Downloads& downloads);
+    DownloadCommands(Commands& commands, Prompter& prompter, Downloads& downloads);
 
     RunningMenuState PopupMenu1Popup();
     void Pause1Click();
@@ -54,7 +55,8 @@ private:
     QList<qint32> selectedRunning() const;
     void rename(qint32 file, const QByteArray& name);
 
-    Services& m_services;
+    Commands& m_commands;
+    Prompter& m_prompter;
     Downloads& m_downloads;
     QList<QByteArray> m_renameNames;
     QList<QByteArray> m_saveNames;

@@ -1,6 +1,6 @@
 #include "downloads/downloads.h"
 
-#include "clients/client_info.h"
+#include "clients/clients.h"
 #include "core_link/core_connection.h"
 #include "core_link/link_hooks.h"
 #include "downloads/download_commands.h"
@@ -8,10 +8,9 @@
 #include "downloads/file_texts.h"
 #include "foundation/clock.h"
 #include "foundation/console.h"
-#include "foundation/report_list/report_list.h"
+#include "foundation/prompter.h"
+#include "foundation/report_list/list_definition.h"
 #include "foundation/text/number_text.h"
-#include "program/report_lists.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "servers/network_icons.h"
@@ -40,28 +39,57 @@ qint32 captionNumber(const QString& caption, bool* ok) {
     return n;
 }
 
+using R = SortRule;
+const ListDefinition RunningListDefinition{
+    "dllist",
+    {{"ID", 30, R::BuiltIn}, {"Network", 60, R::BuiltIn}, {"Filename", FillWidth, R::BuiltIn},
+     {"Chunks", 100, R::BuiltIn}, {"Percent", 50, R::BuiltIn}, {"Availibility", 50, R::BuiltIn},
+     {"Downloaded", 80, R::BuiltIn}, {"FileSize", 80, R::BuiltIn}, {"Rate", 70, R::BuiltIn},
+     {"Srcs", 40, R::BuiltIn}, {"Time", 70, R::BuiltIn}},
+    ReportList::SortStyle::Toggle};
+const ListDefinition FinishedListDefinition{
+    "downloaded", {{"ID", 30, R::Size}, {"Filename", FillWidth, R::Text}, {"FileSize", 80, R::Text}}};
+const ListDefinition UsersListDefinition{
+    "users", {{"", 1, R::Size}, {"User", FillWidth, R::Text}, {"State", 100, R::Text}}};
+
 }  // namespace
 
-Downloads::Downloads(Services& services, QObject* parent)
+Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Commands& commands, Prompter& prompter,
+                     Dispatcher& dispatcher, LinkHooks& hooks, const CoreConnection& connection,
+                     const Networks& networks, Clients& clients, ReportList& sharedfileslist, QObject* parent)
     : QObject(parent),
-      m_services(services),
-      m_running(services.lists.get(QStringLiteral("dllist"))),
-      m_finished(services.lists.get(QStringLiteral("downloaded"))),
-      m_shared(services.lists.get(QStringLiteral("sharedfileslist"))),
-      m_users(services.lists.get(QStringLiteral("users"))) {
-    auto& d = services.dispatcher;
-    d.add(opcode::FileInfo, [this](QByteArrayView b) { onFileInfo(b); });
-    d.add(opcode::FileDownloaded, [this](QByteArrayView b) { onFileDownloaded(b); });
-    d.add(opcode::FileAvailability, [](QByteArrayView) {});  // accepted, not read
+      networkName([&networks](qint32 num) { return networks.displayName(num); }),
+      networkIcon(NetworkIconFor),
+      m_settings(settings),
+      m_console(console),
+      m_clock(clock),
+      m_commands(commands),
+      m_connection(connection),
+      m_clients(clients.table()),
+      m_running(*MakeReportList(RunningListDefinition, this)),
+      m_finished(*MakeReportList(FinishedListDefinition, this)),
+      m_shared(sharedfileslist),
+      m_users(*MakeReportList(UsersListDefinition, this)) {
+    dispatcher.add(opcode::FileInfo, [this](QByteArrayView b) { onFileInfo(b); });
+    dispatcher.add(opcode::FileDownloaded, [this](QByteArrayView b) { onFileDownloaded(b); });
+    dispatcher.add(opcode::FileAvailability, [](QByteArrayView) {});  // accepted, not read
+    dispatcher.add(opcode::FileAddSource, [this](QByteArrayView b) { onFileAddSource(b); });
 
-    services.hooks.onConnected(ConnectStep::Tables, [this] { m_files.clear(); });
-    services.hooks.onDisconnected(DisconnectStep::ListRows, [this] { emptyAll(); });
-    services.hooks.onDisconnected(DisconnectStep::Tables, [this] { m_files.clear(); });
+    connect(&clients, &Clients::clientStateChanged, this, [this](qint32 client, char oldState, char newState) {
+        showSourceCounts(m_files.sourceStateChanged(client, oldState, newState));
+    });
+    connect(&clients, &Clients::clientRemoved, this, [this](qint32 client, char lastState) {
+        showSourceCounts(m_files.sourceRemoved(client, lastState));
+    });
+
+    hooks.onConnected(ConnectStep::Tables, [this] { m_files.clear(); });
+    hooks.onDisconnected(DisconnectStep::ListRows, [this] { emptyAll(); });
+    hooks.onDisconnected(DisconnectStep::Tables, [this] { m_files.clear(); });
 
     auto* selection = m_running.selectionModel();
     connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { dllistSelectItem(true); });
-    connect(&services.settings, &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("showusers") && !m_services.settings.flag(name)) {
+    connect(&settings, &Settings::changed, this, [this](const QString& name) {
+        if (name == QLatin1String("showusers") && !m_settings.flag(name)) {
             m_users.clear();
         } else if (name == QLatin1String("usechunkbars") || name == QLatin1String("usefadeeffect")) {
             // The cached pictures were drawn in the other style.
@@ -72,18 +100,10 @@ Downloads::Downloads(Services& services, QObject* parent)
         }
     });
     clearDetails();
-    m_menus = std::make_unique<DownloadCommands>(services, *this);
+    m_menus = std::make_unique<DownloadCommands>(commands, prompter, *this);
 }
 
 Downloads::~Downloads() = default;
-
-void Downloads::useNetworks(const Networks& networks) {
-    networkName = [&networks](qint32 num) -> std::optional<QString> {
-        if (const std::optional<QByteArray> name = networks.networkName(num)) return DisplayText(*name);
-        return std::nullopt;
-    };
-    networkIcon = NetworkIconFor;
-}
 
 // ---- FileInfo ------------------------------------------------------------------------
 
@@ -118,7 +138,7 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
                                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                                          QStringLiteral("-")});
     m_running.setText(row, DlId, caption);
-    fresh->last_info_time = m_services.clock.now();
+    fresh->last_info_time = m_clock.now();
     fresh->refresh_count = 0;
     const file_info& old = *m_files.find(fresh->num);
     fresh->sources = old.sources;
@@ -130,10 +150,9 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
     fresh->name_index = ChooseNameIndex(*fresh, old.name_index);
     const file_info& file = m_files.replace(std::move(fresh));
 
-    if (networkName)
-        if (const std::optional<QString> name = networkName(file.network)) m_running.setText(row, DlNetwork, *name);
+    if (const std::optional<QString> name = networkName(file.network)) m_running.setText(row, DlNetwork, *name);
     setFilenameCell(m_running, row, DlFilename, ShownName(file, file.name_index));
-    const bool inBytes = m_services.settings.flag(QStringLiteral("sizeinbyte"));
+    const bool inBytes = m_settings.flag(QStringLiteral("sizeinbyte"));
     m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
     m_running.setText(row, DlDownloaded, SizeText(file.downloaded, inBytes));
     m_running.setText(row, DlFileSize, SizeText(file.size, inBytes));
@@ -142,7 +161,7 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
     m_running.setText(row, DlRate, RateText(file.rate));
     m_running.setText(row, DlAvailibility,
                       AvailabilityText(CountChunks(file.chunks, file.availability,
-                                                   m_services.settings.flag(QStringLiteral("userelav")))));
+                                                   m_settings.flag(QStringLiteral("userelav")))));
     m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
                                                      : FormatRemainingTime(file.size, file.downloaded, file.rate));
 }
@@ -154,7 +173,7 @@ void Downloads::finishedBranch(std::unique_ptr<file_info> fresh) {
     m_finished.setText(row, 0, caption);
     setFilenameCell(m_finished, row, PlainFilename, ShownName(*fresh, ChooseNameIndex(*fresh, 0, false)));
     m_finished.setText(row, PlainFileSize,
-                       SizeText(fresh->size, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+                       SizeText(fresh->size, m_settings.flag(QStringLiteral("sizeinbyte"))));
     removeFirstRow(m_running, caption);
     fresh->rate = QByteArrayLiteral("0");
     m_files.replace(std::move(fresh));
@@ -167,7 +186,7 @@ void Downloads::sharedBranch(const file_info& fresh) {
     if (m_shared.findRow(caption) >= 0) return;
     const int row = m_shared.addRow(caption, {QString(), QString()});
     setFilenameCell(m_shared, row, PlainFilename, ShownName(fresh, ChooseNameIndex(fresh, 0, false)));
-    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_settings.flag(QStringLiteral("sizeinbyte"))));
 }
 
 void Downloads::cancelledBranch(qint32 num) {
@@ -193,13 +212,13 @@ void Downloads::onFileDownloaded(QByteArrayView body) {
     const FileProgress p = DecodeFileDownloaded(body);
     file_info* file = p.num < 0 ? nullptr : m_files.find(p.num);
     if (file) {
-        file->last_info_time = m_services.clock.now();
+        file->last_info_time = m_clock.now();
         file->refresh_count = 0;
         file->downloaded = p.downloaded;
-        if (m_services.settings.flag(QStringLiteral("autoverifyallchunks")) && file->downloaded > file->size
+        if (m_settings.flag(QStringLiteral("autoverifyallchunks")) && file->downloaded > file->size
             && file->isRunning()) {
-            m_services.commands.VerifyAllChunks(file->num);
-            m_services.console.addLine(QStringLiteral("Error: Downloaded filesize for file number %1 is bigger than "
+            m_commands.VerifyAllChunks(file->num);
+            m_console.addLine(QStringLiteral("Error: Downloaded filesize for file number %1 is bigger than "
                                                       "real filesize. Doing a auto \"Verify all chunks\" to this file.")
                                            .arg(file->num));
         }
@@ -212,12 +231,34 @@ void Downloads::onFileDownloaded(QByteArrayView body) {
 
 void Downloads::setProgressCells(int row, const file_info& file) {
     m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
-    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_services.settings.flag(QStringLiteral("sizeinbyte"))));
+    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_settings.flag(QStringLiteral("sizeinbyte"))));
     m_running.setText(row, DlSrcs, SourcesText(file.source_count, file.connected_count));
     repaintRow(row);
     m_running.setText(row, DlRate, RateText(file.rate));
     m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
                                                      : FormatRemainingTime(file.size, file.downloaded, file.rate));
+}
+
+// ---- sources ---------------------------------------------------------------------------
+
+void Downloads::onFileAddSource(QByteArrayView body) {
+    WireReader r(body, 2);
+    const qint32 fileNum = r.int32();
+    const qint32 clientNum = r.int32();
+    r.requireComplete();
+    const client_info* client = m_clients.find(clientNum);
+    if (!client || client->state == '7' || fileNum < 0) return;
+    file_info* file = m_files.find(fileNum);
+    if (!file || !m_files.addSource(*file, clientNum, client->state)) return;
+    showSourceCounts({file});
+}
+
+// The Srcs cells of the running rows of `files` show their counters.
+void Downloads::showSourceCounts(const QList<file_info*>& files) {
+    for (const file_info* file : files) {
+        const int row = m_running.findLastRow(QString::number(file->num));
+        if (row >= 0) m_running.setText(row, DlSrcs, SourcesText(file->source_count, file->connected_count));
+    }
 }
 
 // ---- details and sources ---------------------------------------------------------------
@@ -258,7 +299,7 @@ void Downloads::dllistSelectItem(bool byUser) {
     if (!file) return;
 
     const ChunkCounts counts =
-        CountChunks(file->chunks, file->availability, m_services.settings.flag(QStringLiteral("userelav")));
+        CountChunks(file->chunks, file->availability, m_settings.flag(QStringLiteral("userelav")));
     if (m_details.image.size() != m_detailsSize) m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
     m_details.image.fill(Qt::white);  // a file without chunks leaves no picture of the last one
     {
@@ -273,7 +314,7 @@ void Downloads::dllistSelectItem(bool byUser) {
     m_details.chunkCaption = QStringLiteral("Chunk of selected file (%1/%2)").arg(counts.done).arg(counts.chunks);
     m_details.md4 = QString::fromLatin1(file->md4);
     m_details.highestSourceCount = QString::number(counts.highest) + QStringLiteral(" srcs");
-    if (m_services.settings.flag(QStringLiteral("showusers")) && !m_refreshingDetails) FillSourceList(*file, false);
+    if (m_settings.flag(QStringLiteral("showusers")) && !m_refreshingDetails) FillSourceList(*file, false);
     emit detailsChanged();
 }
 
@@ -291,18 +332,16 @@ void Downloads::FillSourceList(file_info file, bool silent) {
     int sources = 0, connected = 0, transferring = 0;
     if (!silent) m_users.clear();
     QList<QStringList> rows;  // added in one batch, so the list repaints once
-    const bool onlyGood = m_services.settings.flag(QStringLiteral("onlygoodusersinlist"));
-    if (m_clients) {
-        for (int i = 0; i < m_clients->count(); ++i) {
-            client_info& c = m_clients->at(i);
-            if (c.num < 0 || !file.hasSource(c.num) || c.state == '6' || c.state == '7') continue;
-            ++sources;
-            if (c.state == '\0') c.state = '0';
-            if (!silent && !(onlyGood && c.state == '0'))
-                rows.append({QString::number(c.num), DisplayText(c.name), ClientStateText(c.state)});
-            if (c.state == '3' || c.state == '5') ++connected;
-            if (c.state == '3') ++transferring;
-        }
+    const bool onlyGood = m_settings.flag(QStringLiteral("onlygoodusersinlist"));
+    for (int i = 0; i < m_clients.count(); ++i) {
+        const client_info& c = m_clients.at(i);
+        if (c.num < 0 || !file.hasSource(c.num) || c.state == '6' || c.state == '7') continue;
+        ++sources;
+        const char state = c.state == '\0' ? '0' : c.state;  // a client never given a state reads as "Not Connected"
+        if (!silent && !(onlyGood && state == '0'))
+            rows.append({QString::number(c.num), DisplayText(c.name), ClientStateText(state)});
+        if (state == '3' || state == '5') ++connected;
+        if (state == '3') ++transferring;
     }
     if (!silent) m_users.appendRowTexts(rows);
     if (file_info* entry = m_files.find(file.num)) {
@@ -318,11 +357,11 @@ void Downloads::FillSourceList(file_info file, bool silent) {
 // ---- drawing ---------------------------------------------------------------------------
 
 ChunkGraphStyle Downloads::graphStyle() const {
-    return {m_services.settings.flag(QStringLiteral("usechunkbars")),
-            m_services.settings.flag(QStringLiteral("usefadeeffect"))};
+    return {m_settings.flag(QStringLiteral("usechunkbars")),
+            m_settings.flag(QStringLiteral("usefadeeffect"))};
 }
 
-bool Downloads::drawingSuspended() const { return m_services.connection.shuttingDown(); }
+bool Downloads::drawingSuspended() const { return m_connection.shuttingDown(); }
 
 file_info* Downloads::fileOfRow(const ReportList& list, int row) {
     bool ok = false;
@@ -337,7 +376,7 @@ QByteArray Downloads::rowName(const ReportList& list, int row) const {
 }
 
 std::optional<QColor> Downloads::rowTextColour(int row) const {
-    if (!m_services.settings.flag(QStringLiteral("colorlists")) || m_running.caption(row).isEmpty()) return {};
+    if (!m_settings.flag(QStringLiteral("colorlists")) || m_running.caption(row).isEmpty()) return {};
     bool ok = false;
     const qint32 num = captionNumber(m_running.caption(row), &ok);
     const file_info* file = ok ? m_files.find(num) : nullptr;

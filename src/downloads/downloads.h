@@ -1,8 +1,10 @@
 #pragma once
 // Downloads: the FileTable and the file messages, the running, finished and shared rows
 // with all their texts, the chunk graphs, the details of the selected file and its
-// source list.
+// source list. The sources of each download are kept here (FileAddSource); the clients
+// subsystem tells of their state changes.
 
+#include "clients/client_info.h"
 #include "downloads/chunk_graph.h"
 #include "downloads/file_info.h"
 
@@ -18,14 +20,18 @@ class QPainter;
 
 namespace torvane {
 
-struct client_info;
-template <typename Record>
-class ArrivalTable;
-using ClientTable = ArrivalTable<client_info>;
+class Clients;
+class Clock;
+class Commands;
+class Console;
+class CoreConnection;
+class Dispatcher;
 class DownloadCommands;
+class LinkHooks;
 class Networks;
+class Prompter;
 class ReportList;
-struct Services;
+class Settings;
 
 // Columns of the running list.
 enum DlColumn { DlId = 0, DlNetwork, DlFilename, DlChunks, DlPercent, DlAvailibility, DlDownloaded,
@@ -46,7 +52,11 @@ struct DownloadDetails {
 class Downloads : public QObject {
     Q_OBJECT
 public:
-    explicit Downloads(Services& services, QObject* parent = nullptr);
+    // What the lists show comes from `networks` (names and icons) and `clients` (sources);
+    // the rows of `sharedfileslist` are the shared downloads.
+    Downloads(Settings& settings, Console& console, Clock& clock, Commands& commands, Prompter& prompter,
+              Dispatcher& dispatcher, LinkHooks& hooks, const CoreConnection& connection, const Networks& networks,
+              Clients& clients, ReportList& sharedfileslist, QObject* parent = nullptr);
     ~Downloads() override;
 
     // The popup menus of the two lists and "Close all open files".
@@ -54,20 +64,19 @@ public:
 
     FileTable& files() { return m_files; }
     const FileTable& files() const { return m_files; }
-    void setClientTable(ClientTable* clients) { m_clients = clients; }
     ReportList& running() { return m_running; }
     ReportList& finished() { return m_finished; }
+    ReportList& users() { return m_users; }
 
-    // The network table names networks (and may give icons); until it is there the
-    // Network cell keeps "unknown".
-    std::function<std::optional<QString>(qint32 network)> networkName;
-    std::function<QImage(const QString& name)> networkIcon;
-    // Names and icons from the networks the core reported.
-    void useNetworks(const Networks& networks);
+    // A network's name and icon as the core reported it; a number never told has no
+    // name and the Network cell keeps "unknown".
+    const std::function<std::optional<QString>(qint32 network)> networkName;
+    const std::function<QImage(const QString& name)> networkIcon;
 
     // Message handlers (bodies include the opcode).
     void onFileInfo(QByteArrayView body);
     void onFileDownloaded(QByteArrayView body);
+    void onFileAddSource(QByteArrayView body);
 
     // The details refresh; `byUser` when the selection changed.
     void dllistSelectItem(bool byUser);
@@ -100,16 +109,21 @@ private:
     void cancelledBranch(qint32 num);
     void setFilenameCell(ReportList& list, int row, int column, const QByteArray& name);
     void setProgressCells(int row, const file_info& file);
+    void showSourceCounts(const QList<file_info*>& files);
     void repaintRow(int row);
     void clearDetails();
     void emptyAll();
 
-    Services& m_services;
+    Settings& m_settings;
+    Console& m_console;
+    Clock& m_clock;
+    Commands& m_commands;
+    const CoreConnection& m_connection;
+    const ClientTable& m_clients;
     ReportList& m_running;
     ReportList& m_finished;
     ReportList& m_shared;
     ReportList& m_users;
-    ClientTable* m_clients = nullptr;
     FileTable m_files;
     ChunkGraphCache m_graphs;
     DownloadDetails m_details;

@@ -36,14 +36,38 @@ void FileTable::indexSources(const file_info& file) {
     for (qint32 c : file.sources) m_filesOfClient[c].insert(file.num);
 }
 
-bool FileTable::addSource(file_info& file, qint32 client) {
+namespace {
+
+void countSource(file_info& file, char clientState, int delta) {
+    if (clientState != '6') file.source_count += delta;
+    if (clientState == '3') file.connected_count += delta;
+}
+
+}  // namespace
+
+bool FileTable::addSource(file_info& file, qint32 client, char clientState) {
     if (!file.addSource(client)) return false;
     m_filesOfClient[client].insert(file.num);
+    countSource(file, clientState, +1);
     return true;
 }
 
-bool FileTable::removeSource(file_info& file, qint32 client) {
-    return file.removeSource(client);  // the client index is pruned lazily
+QList<file_info*> FileTable::sourceStateChanged(qint32 client, char oldState, char newState) {
+    QList<file_info*> files = filesWithSource(client);
+    for (file_info* file : files) {
+        countSource(*file, oldState, -1);
+        countSource(*file, newState, +1);
+    }
+    return files;
+}
+
+QList<file_info*> FileTable::sourceRemoved(qint32 client, char lastState) {
+    QList<file_info*> files = filesWithSource(client);
+    for (file_info* file : files) {
+        countSource(*file, lastState, -1);
+        file->removeSource(client);  // the client index is pruned lazily
+    }
+    return files;
 }
 
 QList<file_info*> FileTable::filesWithSource(qint32 client) {

@@ -2,7 +2,7 @@
 // One download as the core describes it, and the table of all downloads of the
 // connection. Texts are kept whole, as raw bytes, exactly as the core sent them.
 
-#include "downloads/arrival_table.h"
+#include "foundation/arrival_table.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -51,6 +51,8 @@ struct file_info {
 
 // Every download of the connection in order of first arrival, with an index by number
 // and, per client, the files that list it as a source (kept loosely: check hasSource).
+// The table owns the file-to-source relation: the source lists and their counters
+// change only here, told of the clients' states by the clients subsystem.
 class FileTable {
 public:
     int count() const { return m_files.count(); }
@@ -65,9 +67,15 @@ public:
     void remove(qint32 num) { m_files.remove(num); }
     void clear();
 
-    // Source bookkeeping that keeps the client index in step.
-    bool addSource(file_info& file, qint32 client);
-    bool removeSource(file_info& file, qint32 client);
+    // A client counts as a source unless its state is "Unknown" (6), and as connected
+    // while "Transfering" (3). Adds `client` to the file's sources and counts it; false
+    // (and nothing counted) when it is already listed.
+    bool addSource(file_info& file, qint32 client, char clientState);
+    // A source's state changed: the counters of every file listing it follow. Returns
+    // those files in table order.
+    QList<file_info*> sourceStateChanged(qint32 client, char oldState, char newState);
+    // A source is gone: uncounted and taken off every file listing it, which are returned.
+    QList<file_info*> sourceRemoved(qint32 client, char lastState);
     // Files whose sources contain the client, in table order.
     QList<file_info*> filesWithSource(qint32 client);
 

@@ -29,6 +29,10 @@ void skipFormat(WireReader& r) {
 
 char stateChar(quint8 state) { return QByteArray::number(state).at(0); }
 
+// The rows show the rate as a number; one that does not read as a number would stop
+// their update halfway, so the whole record is refused before anything changes.
+void requireReadableRate(const QByteArray& stored) { ReadRate(stored); }
+
 }  // namespace
 
 file_info DecodeFileInfo(QByteArrayView body) {
@@ -36,8 +40,7 @@ file_info DecodeFileInfo(QByteArrayView body) {
     file_info f;
     f.num = r.int32();
     f.network = r.int32();
-    const int nameCount = r.int16();
-    for (int i = 0; i < nameCount && !r.atEnd(); ++i) f.names.append(DecodeBlanks(r.string()));
+    for (const QByteArray& name : r.stringList()) f.names.append(DecodeBlanks(name));
     f.md4 = r.md4().toHex().toUpper();
     f.size = r.uint32();
     f.downloaded = r.uint32();
@@ -47,11 +50,13 @@ file_info DecodeFileInfo(QByteArrayView body) {
     f.chunks = r.string();
     f.availability = r.string();
     f.rate = StoreRateText(r.string());
-    f.chunk_age_count = r.int16();
-    for (int i = 0; i < f.chunk_age_count && !r.atEnd(); ++i) f.chunk_ages.append(r.string());
+    f.chunk_ages = r.stringList();
+    f.chunk_age_count = qint32(f.chunk_ages.size());
     f.age = r.string();
     skipFormat(r);
     f.name = r.string();
+    r.requireComplete();
+    requireReadableRate(f.rate);
     return f;
 }
 
@@ -61,6 +66,8 @@ FileProgress DecodeFileDownloaded(QByteArrayView body) {
     p.num = r.int32();
     p.downloaded = r.uint32();
     p.rate = r.string();
+    r.requireComplete();
+    requireReadableRate(StoreRateText(p.rate));
     return p;
 }
 

@@ -7,7 +7,8 @@
 
 namespace torvane {
 
-// FileInfo body (opcode included) -> a fresh record; fields not on the wire stay empty.
+// FileInfo body (opcode included) -> a fresh record; fields the core does not send stay
+// empty. A body cut short, or a rate that does not read as a number, throws DecodeError.
 file_info DecodeFileInfo(QByteArrayView body);
 
 struct FileProgress {
@@ -15,7 +16,7 @@ struct FileProgress {
     quint32 downloaded = 0;
     QByteArray rate;
 };
-// FileDownloaded body (opcode included).
+// FileDownloaded body (opcode included); throws DecodeError like DecodeFileInfo.
 FileProgress DecodeFileDownloaded(QByteArrayView body);
 
 }  // namespace torvane

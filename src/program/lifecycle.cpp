@@ -24,9 +24,9 @@ Lifecycle::Lifecycle(Program& program, QObject* parent)
     connect(&m_startupTimer, &QTimer::timeout, this, &Lifecycle::startupTick);
 
     // Without a password in use the field holds none.
-    connect(&program.settings, &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("usepw") && !m_program.settings.flag(name))
-            m_program.settings.set(QStringLiteral("pass"), QString());
+    connect(&program.settings(), &Settings::changed, this, [this](const QString& name) {
+        if (name == QLatin1String("usepw") && !m_program.settings().flag(name))
+            m_program.settings().set(QStringLiteral("pass"), QString());
     });
 }
 
@@ -39,28 +39,28 @@ void Lifecycle::startUp() {
     m_startedUp = true;
     QDir::setCurrent(m_program.programDir());
 
-    const ConfigLoadResult loaded = loadConfig(m_program.settings, configPath(), m_passwordKey);
-    for (const QString& problem : loaded.problems) m_program.console.addLine(problem);
+    const ConfigLoadResult loaded = loadConfig(m_program.settings(), configPath(), m_passwordKey);
+    for (const QString& problem : loaded.problems) m_program.console().addLine(problem);
 
     // Put the loaded values into effect, in this order, whether or not they changed.
     for (const char* name : {"showusers", "shownetico", "enableconsole", "privmsginfriends",
                              "displaygrids", "displayflags"})
-        m_program.settings.touch(QLatin1String(name));
+        m_program.settings().touch(QLatin1String(name));
 
     m_startupTimer.start();
     m_program.connection().nextServerCleanupTime = 0;
 }
 
 bool Lifecycle::isFirstRun() const {
-    return m_program.settings.text(QStringLiteral("pass")) == QLatin1String("murkel") &&
-           m_program.settings.text(QStringLiteral("port")) == QLatin1String("4001");
+    return m_program.settings().text(QStringLiteral("pass")) == QLatin1String("murkel") &&
+           m_program.settings().text(QStringLiteral("port")) == QLatin1String("4001");
 }
 
 void Lifecycle::startupTick() {
     m_startupTimer.stop();
     runHooks(m_tickHooks, 0, 100);
 
-    const bool toTray = m_program.settings.flag(QStringLiteral("autotray"));
+    const bool toTray = m_program.settings().flag(QStringLiteral("autotray"));
     if (!toTray) {
         emit showWindowRequested();
     } else if (!m_trayAvailable) {
@@ -73,7 +73,7 @@ void Lifecycle::startupTick() {
         m_program.connection().connectToCore();
         return;
     }
-    m_program.services().prompter.message(WelcomeText);
+    m_program.prompter().message(WelcomeText);
     // The window comes first: the Settings dialog is modal and would hold it back.
     if (toTray) emit showWindowRequested();
     emit settingsRequested();
@@ -82,7 +82,7 @@ void Lifecycle::startupTick() {
 void Lifecycle::reportNoTrayOnce() {
     if (m_noTrayReported) return;
     m_noTrayReported = true;
-    m_program.console.addLine(NoTrayText);
+    m_program.console().addLine(NoTrayText);
 }
 
 void Lifecycle::exit() {
@@ -103,14 +103,14 @@ bool Lifecycle::shutDown(const QSize& windowSize) {
     m_program.connection().setShuttingDown();
     runHooks(m_shutdownHooks, int(ShutdownStep::Plugins), int(ShutdownStep::TrayIcon));
 
-    Settings& settings = m_program.settings;
+    Settings& settings = m_program.settings();
     if (windowSize.isValid()) {
         settings.set(QStringLiteral("mainheight"), windowSize.height());
         settings.set(QStringLiteral("mainwidth"), windowSize.width());
     }
     QString error;
     const bool written = saveConfig(settings, configPath(), m_passwordKey, &error);
-    if (!written) m_program.console.addLine(QStringLiteral("Settings not saved: %1").arg(error));
+    if (!written) m_program.console().addLine(QStringLiteral("Settings not saved: %1").arg(error));
 
     runHooks(m_shutdownHooks, int(ShutdownStep::LinkList), int(ShutdownStep::ServerScratch));
     return written;

@@ -1,16 +1,16 @@
 #pragma once
-// The composition root below the widgets: builds the services and every subsystem, in
-// the order their connect and disconnect steps need. The main window binds to it; tests
-// build it headless and drive it through a simulated core.
+// The composition root below the widgets: builds the shared pieces and every subsystem,
+// handing each what it uses through its constructor, in the order their connect and
+// disconnect steps need. The main window binds to it; tests build it headless and drive
+// it through a simulated core.
 
 #include "clients/clients.h"
 #include "core_link/core_connection.h"
-#include "downloads/downloads.h"
 #include "core_link/link_hooks.h"
 #include "core_link/shell_state.h"
+#include "downloads/downloads.h"
 #include "foundation/console.h"
 #include "program/report_lists.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "servers/networks.h"
@@ -41,42 +41,66 @@ public:
             QObject* parent = nullptr);
     ~Program() override;
 
-    Settings settings;
-    Console console;
-    Dispatcher dispatcher;
-    LinkHooks hooks;
-    ShellState shell;
-    ReportLists lists;
-    CoreConnection& connection() { return *m_connection; }
-    Commands& commands() { return *m_commands; }
-    Services& services() { return *m_services; }
-    ConsoleCommands& consoleCommands() { return *m_consoleCommands; }
-    CoreOptions& coreOptions() { return *m_coreOptions; }
-    Lifecycle& lifecycle() { return *m_lifecycle; }
+    Settings& settings() { return m_settings; }
+    const Settings& settings() const { return m_settings; }
+    Console& console() { return m_console; }
+    const Console& console() const { return m_console; }
+    Dispatcher& dispatcher() { return m_dispatcher; }
+    LinkHooks& hooks() { return m_hooks; }
+    ShellState& shell() { return m_shell; }
+    const ShellState& shell() const { return m_shell; }
+    Prompter& prompter() { return m_prompter; }
+    Desktop& desktop() { return m_desktop; }
+    Clock& clock() { return m_clock; }
     const QString& programDir() const { return m_programDir; }
 
-private:
-    void buildSearchAndChat();
+    CoreConnection& connection() { return *m_connection; }
+    Commands& commands() { return *m_commands; }
+    ConsoleCommands& consoleCommands() { return *m_consoleCommands; }
+    CoreOptions& coreOptions() { return *m_coreOptions; }
+    Networks& networks() { return *m_networks; }
+    Searches& searches() { return *m_searches; }
+    ResultList& resultList() { return *m_resultList; }
+    Chats& chats() { return *m_chats; }
+    FriendFiles& friendFiles() { return *m_friendFiles; }
+    Clients& clients() { return *m_clients; }
+    Uploads& uploads() { return *m_uploads; }
+    Downloads& downloads() { return *m_downloads; }
+    Statistics& statistics() { return *m_statistics; }
+    Lifecycle& lifecycle() { return *m_lifecycle; }
 
-    QString m_programDir;
+    // Every report list by its control's name.
+    const ReportLists& lists() const { return m_lists; }
+
+private:
+    void buildSearches();
+    void buildChats();
+
+    Prompter& m_prompter;
+    Desktop& m_desktop;
+    Clock& m_clock;
+    QString m_programDir;  // ends with '/'
+    Settings m_settings;
+    Console m_console;
+    Dispatcher m_dispatcher;
+    LinkHooks m_hooks;
+    ShellState m_shell;
     std::unique_ptr<CoreConnection> m_connection;
     std::unique_ptr<Commands> m_commands;
-    std::unique_ptr<Services> m_services;
+    // The subsystems, after the pieces they were built with so they go first.
     std::unique_ptr<ConsoleCommands> m_consoleCommands;
     std::unique_ptr<CoreOptions> m_coreOptions;
+    std::unique_ptr<Networks> m_networks;
+    std::unique_ptr<Searches> m_searches;
+    std::unique_ptr<ResultList> m_resultList;  // the rows of "searchresult"
+    std::unique_ptr<Clients> m_clients;
+    std::unique_ptr<Uploads> m_uploads;
+    std::unique_ptr<Downloads> m_downloads;
+    std::unique_ptr<Statistics> m_statistics;
+    std::unique_ptr<Chats> m_chats;
+    std::unique_ptr<FriendFiles> m_friendFiles;  // the rows of "browsefileslist"
+    ReportLists m_lists;
     std::unique_ptr<Lifecycle> m_lifecycle;
-
-public:
-    // The subsystems, declared last so they go before the services they were built with.
-    std::unique_ptr<Networks> networks;
-    std::unique_ptr<Downloads> downloads;
-    std::unique_ptr<Clients> clients;
-    std::unique_ptr<Uploads> uploads;
-    std::unique_ptr<Statistics> statistics;
-    std::unique_ptr<Searches> searches;
-    std::unique_ptr<ResultList> resultList;  // the rows of "searchresult"
-    std::unique_ptr<Chats> chats;
-    std::unique_ptr<FriendFiles> friendFiles;  // the rows of "browsefileslist"
 };
 
 }  // namespace torvane

@@ -1,40 +1,24 @@
 #pragma once
-// Every report list of the program, made once with its columns and sort rules. The
-// subsystems fill them; the views only show them.
+// Every report list of the program by its control's name, for what works on lists by
+// name (column settings, views). Each list belongs to the subsystem that fills it; this
+// only finds them.
 
 #include "foundation/report_list/report_list.h"
-#include "foundation/report_list/sort_rules.h"
 
 #include <QHash>
-#include <QObject>
 #include <QStringList>
 
 namespace torvane {
 
-// A column as the window shows it: caption, width (-1 fills the rest) and sort rule.
-struct ListColumn {
-    QString caption;
-    int width;
-    SortRule sort = SortRule::None;
-};
-
-struct ListDefinition {
-    QString name;  // the control's name, e.g. "dllist"
-    QList<ListColumn> columns;
-    ReportList::SortStyle style = ReportList::SortStyle::FlagPerColumn;
-};
-
-class ReportLists : public QObject {
-    Q_OBJECT
+class ReportLists {
 public:
-    explicit ReportLists(QObject* parent = nullptr);
-
-    static const QList<ListDefinition>& definitions();
-    ReportList& get(const QString& name) const;  // a name not in the catalogue is a programming error
-    QStringList names() const;
+    void add(ReportList& list);  // listed under its name, in the order added
+    ReportList& get(const QString& name) const;  // a name not listed is a programming error
+    QStringList names() const { return m_names; }
 
 private:
     QHash<QString, ReportList*> m_lists;
+    QStringList m_names;
 };
 
 }  // namespace torvane

@@ -1,7 +1,7 @@
 #include "protocol/dispatcher.h"
 
 #include "foundation/wire/wire_codec.h"
-
+#include "protocol/protocol_log.h"
 
 namespace torvane {
 
@@ -20,9 +20,17 @@ bool Dispatcher::dispatch(QByteArrayView body) const {
     try {
         m_decoders[opcode](body);
         return true;
+    } catch (const DecodeError& e) {
+        reject(opcode, body.size(), e.what());  // our own texts: never a byte of the payload
     } catch (...) {
-        return false;  // a malformed body costs only its own packet
+        reject(opcode, body.size(), "the decoder failed");
     }
+    return false;  // a malformed body costs only its own packet
+}
+
+void Dispatcher::reject(quint16 opcode, qsizetype length, const char* reason) const {
+    ++m_rejected;
+    qCWarning(lcProtocol, "rejected opcode %u length %lld: %s", unsigned(opcode), qlonglong(length), reason);
 }
 
 }  // namespace torvane

@@ -1,5 +1,6 @@
 #include "search/result_list.h"
 
+#include "foundation/report_list/list_definition.h"
 #include "foundation/report_list/report_list.h"
 #include "search/result_texts.h"
 #include "search/searches.h"
@@ -7,9 +8,19 @@
 
 namespace torvane {
 
-ResultList::ResultList(Searches& searches, ReportList& list, const NetworkTable& networks, const Settings& settings,
-                       QObject* parent)
-    : QObject(parent), m_searches(searches), m_list(list), m_networks(networks), m_settings(settings) {
+namespace {
+
+using R = SortRule;
+const ListDefinition SearchResultDefinition{
+    "searchresult",
+    {{"ID", 50, R::Size}, {"Network", 60, R::Text}, {"Filename", FillWidth, R::Text}, {"Filesize", 70, R::Size},
+     {"Availibility", 50, R::Size}, {"Mediatype", 80, R::Text}}};
+
+}  // namespace
+
+ResultList::ResultList(Searches& searches, const NetworkTable& networks, const Settings& settings, QObject* parent)
+    : QObject(parent), m_searches(searches), m_list(*MakeReportList(SearchResultDefinition, this)),
+      m_networks(networks), m_settings(settings) {
     m_list.setRowSource(this);
     connect(&searches, &Searches::selectionChanged, this, [this] { refill(); });
     connect(&searches, &Searches::cleared, this, [this] { m_list.clear(); });

@@ -1,5 +1,5 @@
 #pragma once
-// Keeps the result list showing the results of the selected search: refilled when the
+// The result list `searchresult`, kept showing the results of the selected search: refilled when the
 // selection changes, one row appended when the selected search claims a result,
 // emptied when the searches are forgotten. Its rows refer to the result records; the
 // cell texts are formatted by ResultCellText when the list asks for them.
@@ -18,9 +18,10 @@ class Settings;
 class ResultList : public QObject, public ReportRowSource {
     Q_OBJECT
 public:
-    ResultList(Searches& searches, ReportList& list, const NetworkTable& networks, const Settings& settings,
-               QObject* parent = nullptr);
+    ResultList(Searches& searches, const NetworkTable& networks, const Settings& settings, QObject* parent = nullptr);
     ~ResultList() override;
+
+    ReportList& searchresult() const { return m_list; }
 
     // Rebuilds every row from the selected search (also after a change of the size unit).
     void refill();

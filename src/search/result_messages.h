@@ -1,22 +1,21 @@
 #pragma once
 // Decoding of the core's result messages, without touching any table. A record is only
-// produced from a complete message: a cut-off body yields nothing.
+// produced from a complete message: a cut-off body throws DecodeError.
 
 #include "search/result_table.h"
 
 #include <QByteArrayView>
-#include <optional>
 
 namespace torvane {
 
 // ResultInfo body (opcode included). Fields newer cores add after the tags are ignored.
-std::optional<result_info> DecodeResultInfo(QByteArrayView body);
+result_info DecodeResultInfo(QByteArrayView body);
 
 struct SearchResultMessage {
     qint32 search = 0;
     qint32 result = 0;
 };
 // SearchResult body (opcode included).
-std::optional<SearchResultMessage> DecodeSearchResult(QByteArrayView body);
+SearchResultMessage DecodeSearchResult(QByteArrayView body);
 
 }  // namespace torvane

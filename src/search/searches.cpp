@@ -16,26 +16,24 @@ void Searches::addDecoders(Dispatcher& dispatcher) {
 }
 
 void Searches::onResultInfo(QByteArrayView body) {
-    if (std::optional<result_info> record = DecodeResultInfo(body)) {
-        record->search_num = -1;
-        m_results.add(std::move(*record));
-    }
+    result_info record = DecodeResultInfo(body);
+    record.search_num = -1;
+    m_results.add(std::move(record));
 }
 
 void Searches::onSearchResult(QByteArrayView body) {
-    const std::optional<SearchResultMessage> m = DecodeSearchResult(body);
-    if (!m) return;
-    const result_info* record = m_results.find(m->result);
+    const SearchResultMessage m = DecodeSearchResult(body);
+    const result_info* record = m_results.find(m.result);
     // With no search open, or for a search that is closed, nobody could ever show the
     // result: it is dropped instead of staying until the connection ends.
-    if (m_selected == 0 || (record && record->search_num == -1 && indexOf(m->search) < 0)) {
-        m_results.remove(m->result);
+    if (m_selected == 0 || (record && record->search_num == -1 && indexOf(m.search) < 0)) {
+        m_results.remove(m.result);
         return;
     }
     if (record && record->search_num != -1) return;  // the first search to claim it keeps it
     if (record) {
-        m_results.claim(m->result, m->search);
-        emit resultClaimed(m->search, m->result);
+        m_results.claim(m.result, m.search);
+        emit resultClaimed(m.search, m.result);
     }
     setHeader(ResultsHeaderText(int(selectedResults().size())));
 }

@@ -1,9 +1,9 @@
 #include "servers/networks.h"
 
 #include "core_link/link_hooks.h"
-#include "downloads/file_texts.h"
+#include "foundation/report_list/list_definition.h"
+#include "foundation/text/raw_text.h"
 #include "foundation/wire/wire_codec.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "settings/settings.h"
@@ -31,11 +31,19 @@ const std::vector<NetworkBoxes>& boxesByNetwork() {
     return table;
 }
 
+using R = SortRule;
+const ListDefinition ServerListDefinition{
+    "serverlist",
+    {{"ID", 40, R::BuiltIn}, {"", 19, R::BuiltIn}, {"Network", 16, R::BuiltIn}, {"Address", 120, R::BuiltIn},
+     {"State", 80, R::BuiltIn}, {"Users", 50, R::BuiltIn}, {"Files", 50, R::BuiltIn}, {"Info", FillWidth, R::BuiltIn}},
+    ReportList::SortStyle::Toggle};
+
 }  // namespace
 
-Networks::Networks(Services& services, QObject* parent) : QObject(parent), m_services(services) {
-    services.dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
-    services.hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
+Networks::Networks(Settings& settings, Dispatcher& dispatcher, LinkHooks& hooks, QObject* parent)
+    : QObject(parent), m_settings(settings), m_serverlist(*MakeReportList(ServerListDefinition, this)) {
+    dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
+    hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
 }
 
 const QStringList& Networks::networkBoxes() {
@@ -60,9 +68,10 @@ void Networks::onNetworkInfo(QByteArrayView body) {
     file_network_info network;
     network.num = in.int32();
     network.name = in.string();
+    in.requireComplete();
     for (const NetworkBoxes& entry : boxesByNetwork()) {
         if (network.name != entry.name) continue;
-        for (const QString& box : entry.boxes) m_services.settings.setEnabled(box, true);
+        for (const QString& box : entry.boxes) m_settings.setEnabled(box, true);
     }
     if (m_table.add(network)) emit networkAdded(network.num);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The networks subsystem: keeps NetworkTable from the core's NetworkInfo messages,
 // enables the "Supported Networks:" check boxes of the networks the core has, and tells
-// other subsystems a network's name by number.
+// other subsystems a network's name by number. It also keeps the server list `serverlist`.
 //
 // The boxes are settings: "edonkey" ... "overnet_keywords" hold the ticks (set from the
 // core's options); Settings::isEnabled tells whether a box can be used. Unticking and
@@ -16,12 +16,17 @@
 
 namespace torvane {
 
-struct Services;
+class Dispatcher;
+class LinkHooks;
+class ReportList;
+class Settings;
 
 class Networks : public QObject {
     Q_OBJECT
 public:
-    explicit Networks(Services& services, QObject* parent = nullptr);
+    Networks(Settings& settings, Dispatcher& dispatcher, LinkHooks& hooks, QObject* parent = nullptr);
+
+    ReportList& serverlist() const { return m_serverlist; }
 
     const NetworkTable& table() const { return m_table; }
     // The core's name of network `num`; none for a number never told.
@@ -41,8 +46,8 @@ signals:
     void networkAdded(qint32 num);
 
 private:
-
-    Services& m_services;
+    Settings& m_settings;
+    ReportList& m_serverlist;
     NetworkTable m_table;
 };
 

@@ -3,7 +3,6 @@
 #include "core_link/link_hooks.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
-#include "program/services.h"
 #include "settings/settings.h"
 #include "uploads/transfer_counters.h"
 
@@ -30,14 +29,11 @@ const QStringList& Statistics::colourSettings() {
     return names;
 }
 
-Statistics::Statistics(Services& services, TransferCounters& counters, QObject* parent)
-    : QObject(parent),
-      m_settings(services.settings),
-      m_clock(services.clock),
-      m_prompter(services.prompter),
-      m_counters(counters) {
-    services.hooks.onConnected(ConnectStep::RateHistory, [this] { m_history.reset(); });
-    connect(&services.settings, &Settings::changed, this, [this](const QString& name) {
+Statistics::Statistics(Settings& settings, Clock& clock, Prompter& prompter, LinkHooks& hooks,
+                       TransferCounters& counters, QObject* parent)
+    : QObject(parent), m_settings(settings), m_clock(clock), m_prompter(prompter), m_counters(counters) {
+    hooks.onConnected(ConnectStep::RateHistory, [this] { m_history.reset(); });
+    connect(&settings, &Settings::changed, this, [this](const QString& name) {
         if (name == Interval) trackBarChanged();
     });
     trackBarChanged();

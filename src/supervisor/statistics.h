@@ -14,8 +14,8 @@
 
 namespace torvane {
 
-struct Services;
 class Clock;
+class LinkHooks;
 class Prompter;
 class Settings;
 class TransferCounters;
@@ -23,7 +23,8 @@ class TransferCounters;
 class Statistics : public QObject {
     Q_OBJECT
 public:
-    Statistics(Services& services, TransferCounters& counters, QObject* parent = nullptr);
+    Statistics(Settings& settings, Clock& clock, Prompter& prompter, LinkHooks& hooks, TransferCounters& counters,
+               QObject* parent = nullptr);
 
     RateHistory& history() { return m_history; }
     const QImage& dlimg() const { return m_dlimg; }

@@ -96,7 +96,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
     buildAbout();
     m_settings = new SettingsDialog(program, this);
 
-    connect(&program.settings, &Settings::changed, this, [this](const QString& name) {
+    connect(&program.settings(), &Settings::changed, this, [this](const QString& name) {
         if (name == QLatin1String("displaygrids")) applyGridLines();
     });
     // Start-up and Exit ask the window for what only it can do.
@@ -106,18 +106,18 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
     connect(&lifecycle, &Lifecycle::minimiseRequested, this, &QWidget::showMinimized);
     connect(&lifecycle, &Lifecycle::settingsRequested, this, &MainWindow::openSettings);
     connect(&lifecycle, &Lifecycle::closeRequested, this, &QWidget::close);
-    connect(&program.shell, &ShellState::currentViewChanged, this, &MainWindow::syncView);
-    connect(&program.shell, &ShellState::viewsEnabledChanged, this, &MainWindow::applyViewsEnabled);
-    connect(&program.shell, &ShellState::raiseRequested, this, &MainWindow::openFromTray);
+    connect(&program.shell(), &ShellState::currentViewChanged, this, &MainWindow::syncView);
+    connect(&program.shell(), &ShellState::viewsEnabledChanged, this, &MainWindow::applyViewsEnabled);
+    connect(&program.shell(), &ShellState::raiseRequested, this, &MainWindow::openFromTray);
 
-    applyViewsEnabled(program.shell.viewsEnabled());
+    applyViewsEnabled(program.shell().viewsEnabled());
     applyGridLines();
     // The running list keeps its own columns (Downloads view); the server list's are kept here.
     if (auto* servers = findChild<ReportListView*>(QStringLiteral("serverlist")))
         keepColumnSettings(servers, QStringLiteral("serverlist"));
 
     // The window starts on the Servers view.
-    program.shell.setCurrentView(View::Servers);
+    program.shell().setCurrentView(View::Servers);
     syncView();
 
     resize(DefaultWidth, DefaultHeight);
@@ -204,7 +204,7 @@ void MainWindow::buildMenus() {
             &MainWindow::killCore);
     connect(named(m_commandsMenu->addAction(QStringLiteral("Close all open files")), "Closeallopenfiles1"),
             &QAction::triggered, this, [this] {
-                if (m_program.downloads) m_program.downloads->menus().Closeallopenfiles1Click();
+                m_program.downloads().menus().Closeallopenfiles1Click();
             });
     named(m_commandsMenu->addAction(QStringLiteral("Manual add ed2k url")), "Manualaddedk2url1");
     named(m_commandsMenu->addAction(QStringLiteral("Add server.met from url")), "Addservermetfromurl1");
@@ -220,7 +220,7 @@ void MainWindow::buildMenus() {
         for (const HelpLink& link : links) {
             const QString url = QString::fromLatin1(link.url);
             connect(named(help->addAction(QString::fromLatin1(link.caption)), link.name), &QAction::triggered, this,
-                    [this, url] { m_program.services().desktop.openUrl(url); });
+                    [this, url] { m_program.desktop().openUrl(url); });
         }
     };
     addLinks(HelpSites);
@@ -283,7 +283,7 @@ void MainWindow::buildCentralArea() {
     sbarLayout->setSpacing(2);
     const int widths[] = {240, 120, 250, 280};
     for (int i = 0; i < ShellState::SbarPanels; ++i) {
-        QLabel* panel = statusPanel(sbar, m_program.shell.sbarText(i), widths[i], Qt::AlignHCenter, i != 0);
+        QLabel* panel = statusPanel(sbar, m_program.shell().sbarText(i), widths[i], Qt::AlignHCenter, i != 0);
         panel->setObjectName(QStringLiteral("sbar%1").arg(i));
         sbarLayout->addWidget(panel);
         m_sbar << panel;
@@ -293,7 +293,7 @@ void MainWindow::buildCentralArea() {
     sbarLayout->addWidget(last);
     sbarLayout->addStretch(1);
     m_sbar << last;
-    connect(&m_program.shell, &ShellState::sbarTextChanged, this, [this](int panel, const QString& text) {
+    connect(&m_program.shell(), &ShellState::sbarTextChanged, this, [this](int panel, const QString& text) {
         if (panel >= 0 && panel < m_sbar.size()) m_sbar[panel]->setText(text);
     });
     addConsoleStatusBar(m_consoleStrip, sbar);
@@ -305,12 +305,12 @@ void MainWindow::buildCentralArea() {
     fullLayout->setSpacing(0);
     QLabel* margin = statusPanel(fullbar, QString(), 5, Qt::AlignLeft, false);
     margin->setObjectName(QStringLiteral("fullbar0"));
-    QLabel* field = statusPanel(fullbar, m_program.shell.statusText(), 0, Qt::AlignLeft, true);
+    QLabel* field = statusPanel(fullbar, m_program.shell().statusText(), 0, Qt::AlignLeft, true);
     field->setObjectName(QStringLiteral("fullbar1"));
     fullLayout->addWidget(margin);
     fullLayout->addWidget(field, 1);
     m_fullbar << margin << field;
-    connect(&m_program.shell, &ShellState::statusTextChanged, field, &QLabel::setText);
+    connect(&m_program.shell(), &ShellState::statusTextChanged, field, &QLabel::setText);
     addConsoleStatusBar(m_consoleStrip, fullbar);
 
     setCentralWidget(central);
@@ -319,9 +319,9 @@ void MainWindow::buildCentralArea() {
 }
 
 void MainWindow::buildTray() {
-    m_tray = new QSystemTrayIcon(trayIconPicture(m_program.shell.trayIcon()), this);
+    m_tray = new QSystemTrayIcon(trayIconPicture(m_program.shell().trayIcon()), this);
     m_tray->setObjectName(QStringLiteral("trayico"));
-    m_tray->setToolTip(m_program.shell.trayTip());
+    m_tray->setToolTip(m_program.shell().trayTip());
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(QStringLiteral("traypopup"));
     QAction* open = m_trayMenu->addAction(QStringLiteral("Open"));
@@ -347,9 +347,9 @@ void MainWindow::buildTray() {
         show();
         activateWindow();
     });
-    connect(&m_program.shell, &ShellState::trayIconChanged, this,
+    connect(&m_program.shell(), &ShellState::trayIconChanged, this,
             [this](int index) { m_tray->setIcon(trayIconPicture(index)); });
-    connect(&m_program.shell, &ShellState::trayTipChanged, m_tray, &QSystemTrayIcon::setToolTip);
+    connect(&m_program.shell(), &ShellState::trayTipChanged, m_tray, &QSystemTrayIcon::setToolTip);
     if (m_trayAvailable) m_tray->show();
 }
 
@@ -382,15 +382,15 @@ void MainWindow::showView(View view) {
     }
     const ViewInfo* info = infoFor(view);
     if (!info) return;
-    m_program.shell.setCurrentView(view);
+    m_program.shell().setCurrentView(view);
     syncView();
 }
 
 void MainWindow::syncView() {
-    const View view = m_program.shell.currentView();
+    const View view = m_program.shell().currentView();
     if (view == View::Settings) {
         // Asked for by start-up (first run): the Settings dialog over the view shown before.
-        m_program.shell.setCurrentView(m_lastView);
+        m_program.shell().setCurrentView(m_lastView);
         openSettings();
         return;
     }
@@ -422,7 +422,7 @@ void MainWindow::applyViewsEnabled(bool on) {
 }
 
 void MainWindow::applyGridLines() {
-    const bool on = m_program.settings.flag(QStringLiteral("displaygrids"));
+    const bool on = m_program.settings().flag(QStringLiteral("displaygrids"));
     for (ReportListView* view : findChildren<ReportListView*>()) view->setGridLines(on);
 }
 
@@ -442,7 +442,7 @@ void MainWindow::openAbout() {
 }
 
 void MainWindow::killCore() {
-    if (m_program.services().prompter.askYesNo(QStringLiteral("You really want to kill the MLDonkey Core?")))
+    if (m_program.prompter().askYesNo(QStringLiteral("You really want to kill the MLDonkey Core?")))
         m_program.commands().KillCore();
 }
 
@@ -467,7 +467,7 @@ void MainWindow::openFromTray() {
 void MainWindow::exitProgram() { m_program.lifecycle().exit(); }
 
 void MainWindow::applySavedSize() {
-    resize(m_program.settings.integer(QStringLiteral("mainwidth")), m_program.settings.integer(QStringLiteral("mainheight")));
+    resize(m_program.settings().integer(QStringLiteral("mainwidth")), m_program.settings().integer(QStringLiteral("mainheight")));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -475,7 +475,7 @@ void MainWindow::applySavedSize() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     CoreConnection& link = m_program.connection();
     if (!link.shuttingDown()) {
-        if (m_program.settings.flag(QStringLiteral("closetotray"))) {
+        if (m_program.settings().flag(QStringLiteral("closetotray"))) {
             // Without a tray a minimised window counts as put away: closing it again ends.
             const bool shown = isVisible() && !(!m_trayAvailable && isMinimized());
             if (shown) {

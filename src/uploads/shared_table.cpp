@@ -20,6 +20,7 @@ shared_info DecodeSharedFileInfo(QByteArrayView body) {
     info.uploaded = quint32(in.int64());
     info.requests = in.int32();
     info.md4 = in.md4().toHex().toUpper();
+    in.requireComplete();
     return info;
 }
 

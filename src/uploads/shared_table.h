@@ -19,7 +19,8 @@ struct shared_info {
     QByteArray md4;        // 32 upper-case hex digits, wire byte order
 };
 
-// A SharedFileInfo body (opcode included) read into a record; trailing fields ignored.
+// A SharedFileInfo body (opcode included) read into a record; trailing fields ignored,
+// a body cut short throws DecodeError.
 shared_info DecodeSharedFileInfo(QByteArrayView body);
 
 class SharedTable {

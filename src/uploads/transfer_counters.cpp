@@ -26,6 +26,21 @@ qint64 growth(qint64 last, qint64 now) {
 
 QString quotientText(double q) { return FormatNumber(RoundHalfUp(q, 2)); }
 
+// One ClientStats record, in wire order.
+struct StatsRecord {
+    qint64 uploaded, downloaded, sharedBytes;
+    qint32 sharedFiles, uploadRate1, downloadRate1, uploadRate2, downloadRate2, downloading, downloadedFiles;
+};
+
+StatsRecord readClientStats(QByteArrayView body) {
+    WireReader in(body, 2);
+    // A braced list is evaluated left to right: the fields are read in wire order.
+    const StatsRecord r{in.int64(), in.int64(), in.int64(), in.int32(), in.int32(),
+                        in.int32(), in.int32(), in.int32(), in.int32(), in.int32()};
+    in.requireComplete();
+    return r;
+}
+
 }  // namespace
 
 std::optional<QString> TransferRatioText(qint64 uploaded, qint64 downloaded, const QString& scope) {
@@ -43,17 +58,17 @@ qint64 TransferCounters::lastDownloadCounter() const { return m_settings.counter
 qint64 TransferCounters::lastUploadCounter() const { return m_settings.counter(OldUl); }
 
 void TransferCounters::handleClientStats(QByteArrayView body) {
-    WireReader in(body, 2);
-    SessionUploaded = in.int64();
-    SessionDownloaded = in.int64();
-    SharedBytes = in.int64();
-    SharedFileCount = in.int32();
-    UploadRate1 = in.int32();
-    DownloadRate1 = in.int32();
-    UploadRate2 = in.int32();
-    DownloadRate2 = in.int32();
-    DownloadingFileCount = in.int32();
-    DownloadedFileCount = in.int32();
+    const StatsRecord r = readClientStats(body);
+    SessionUploaded = r.uploaded;
+    SessionDownloaded = r.downloaded;
+    SharedBytes = r.sharedBytes;
+    SharedFileCount = r.sharedFiles;
+    UploadRate1 = r.uploadRate1;
+    DownloadRate1 = r.downloadRate1;
+    UploadRate2 = r.uploadRate2;
+    DownloadRate2 = r.downloadRate2;
+    DownloadingFileCount = r.downloading;
+    DownloadedFileCount = r.downloadedFiles;
 
     m_settings.set(AllDl, wrappingAdd(allSessionsDownloaded(), growth(lastDownloadCounter(), SessionDownloaded)));
     m_settings.set(AllUl, wrappingAdd(allSessionsUploaded(), growth(lastUploadCounter(), SessionUploaded)));

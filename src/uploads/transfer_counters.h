@@ -31,8 +31,8 @@ class TransferCounters : public QObject {
 public:
     explicit TransferCounters(Settings& settings, QObject* parent = nullptr);
 
-    // A ClientStats body (opcode included). Fields missing at the end read as 0; the
-    // list of network numbers current cores append is ignored.
+    // A ClientStats body (opcode included). The list of network numbers current cores
+    // append is ignored; a body cut short throws DecodeError and changes nothing.
     void handleClientStats(QByteArrayView body);
     // The connection ended: session counters, shared counts and rates go to 0; file
     // counts, totals and last counters stay.

@@ -11,8 +11,9 @@
 
 namespace torvane {
 
-struct Services;
 class Commands;
+class Dispatcher;
+class LinkHooks;
 class ReportList;
 class Settings;
 
@@ -23,11 +24,14 @@ QString UploadRatioText(quint32 uploaded, quint32 size);
 class Uploads : public QObject {
     Q_OBJECT
 public:
-    explicit Uploads(Services& services, QObject* parent = nullptr);
+    Uploads(Settings& settings, Commands& commands, Dispatcher& dispatcher, LinkHooks& hooks,
+            QObject* parent = nullptr);
 
     SharedTable& sharedTable() { return m_table; }
     TransferCounters& counters() { return m_counters; }
     ReportList& uploadlist() const { return m_uploadlist; }
+    // The lower list of the Uploads view; the downloads fill it with the shared files.
+    ReportList& sharedfileslist() const { return m_sharedfileslist; }
 
     // "Refresh list": the core answers with SharedFileUpload for every shared file.
     void RefreshList();

@@ -1,10 +1,7 @@
 #include "clients/clients.h"
 #include "downloads/file_bodies.h"
-#include "foundation/clock.h"
-#include "program/program.h"
-#include "support/scripted_prompter.h"
+#include "support/headless_program.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace torvane;
@@ -12,17 +9,11 @@ using namespace torvane::test;
 
 namespace {
 
-class ClientsTest : public ::testing::Test {
+class ClientsTest : public ::testing::Test, protected HeadlessProgram {
 protected:
-    void deliver(quint16 op, const QByteArray& payload) { ASSERT_TRUE(program.dispatcher.dispatch(withOpcode(op, payload))); }
-    ClientTable& table() { return program.clients->table(); }
-    ReportList& friends() { return program.lists.get("friendsuserlist"); }
-
-    ScriptedPrompter prompter;
-    RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
+    void deliver(quint16 op, const QByteArray& payload) { ASSERT_TRUE(program.dispatcher().dispatch(withOpcode(op, payload))); }
+    const ClientTable& table() { return program.clients().table(); }
+    ReportList& friends() { return program.lists().get("friendsuserlist"); }
 };
 
 }  // namespace
@@ -72,17 +63,17 @@ TEST_F(ClientsTest, FriendRowsAddUpdateAndGo) {
 TEST_F(ClientsTest, ClientFileKeepsEachResultOnce) {
     const QByteArray file = WireWriter().int32(3).string("dir").int32(500).take();
     deliver(opcode::ClientFile, file);  // unknown client: ignored
-    EXPECT_TRUE(program.shell.statusText().isEmpty());
+    EXPECT_TRUE(program.shell().statusText().isEmpty());
     deliver(opcode::ClientInfo, clientInfoPayload(3, 4, "sharer"));
     deliver(opcode::ClientFile, file);
     deliver(opcode::ClientFile, file);
     deliver(opcode::ClientFile, WireWriter().int32(3).string("dir").int32(501).take());
     EXPECT_EQ(table().find(3)->browsed, (QList<qint32>{500, 501}));
-    EXPECT_EQ(program.shell.statusText(), "Receiving file list from sharer");
+    EXPECT_EQ(program.shell().statusText(), "Receiving file list from sharer");
     deliver(opcode::ClientState, clientStatePayload(3, 7));
-    program.shell.setStatusText({});
+    program.shell().setStatusText({});
     deliver(opcode::ClientFile, file);  // removed: ignored
-    EXPECT_TRUE(program.shell.statusText().isEmpty());
+    EXPECT_TRUE(program.shell().statusText().isEmpty());
 }
 
 TEST_F(ClientsTest, StateTexts) {
@@ -101,7 +92,7 @@ TEST_F(ClientsTest, SourceOfUnknownFileOrRemovedClientChangesNothing) {
     deliver(opcode::FileAddSource, fileAddSourcePayload(1, 4));
     deliver(opcode::FileAddSource, fileAddSourcePayload(2, 5));
     deliver(opcode::FileAddSource, fileAddSourcePayload(-1, 5));
-    const file_info* file = program.downloads->files().find(1);
+    const file_info* file = program.downloads().files().find(1);
     EXPECT_TRUE(file->sources.isEmpty());
     EXPECT_EQ(file->source_count, 0);
 }

@@ -1,4 +1,5 @@
 #include "core_link/console_commands.h"
+#include "fakecore/big_core.h"
 #include "rig.h"
 #include "support/test_support.h"
 
@@ -13,7 +14,7 @@ namespace {
 class ConsoleTest : public ::testing::Test {
 protected:
     test::Rig rig;
-    ConsoleCommands console{rig.services};
+    ConsoleCommands console{rig.settings, rig.console, rig.commands, rig.dispatcher};
 
     QByteArray consoleText(const QByteArray& text) {
         // The int16 in front is not trusted as a length; give it a wrong one on purpose.
@@ -48,6 +49,24 @@ TEST_F(ConsoleTest, CoreOutputIsCutAtLineFeeds) {
         rig.console.clear();
         EXPECT_TRUE(rig.dispatcher.dispatch(consoleText(c.text)));
         EXPECT_EQ(rig.console.lines(), c.lines) << c.text.constData();
+    }
+}
+
+TEST_F(ConsoleTest, AHugeAnswerKeepsOnlyItsNewestLines) {
+    const qint64 sizes[] = {2 * 1024 * 1024, 60 * 1024 * 1024};
+    for (const qint64 bytes : sizes) {
+        SCOPED_TRACE(bytes);
+        rig.console.clear();
+        rig.console.addLine("before the answer");
+        const qint64 lines = fakecore::consoleAnswerLines(bytes);
+        ASSERT_GT(lines, rig.console.maxLines());
+        EXPECT_TRUE(rig.dispatcher.dispatch(
+            test::body(19, WireWriter().string(fakecore::consoleAnswerText(bytes)).take())));
+        const QStringList& kept = rig.console.lines();
+        ASSERT_EQ(kept.size(), rig.console.maxLines());
+        EXPECT_EQ(kept.last(), QString::fromLatin1(fakecore::consoleAnswerLine(lines - 1)));
+        EXPECT_EQ(kept.first(), QString::fromLatin1(fakecore::consoleAnswerLine(lines - kept.size())));
+        EXPECT_FALSE(rig.console.contains("before the answer"));
     }
 }
 

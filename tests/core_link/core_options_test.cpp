@@ -27,7 +27,7 @@ QByteArray optionsPayload(const Pairs& pairs, int count = -1) {
 class OptionsTest : public ::testing::Test {
 protected:
     test::Rig rig;
-    CoreOptions options{rig.services};
+    CoreOptions options{rig.settings, rig.prompter, rig.commands, rig.dispatcher, rig.hooks};
     ReportList& list = options.list();
 
     bool receive(const Pairs& pairs, int count = -1) {
@@ -87,11 +87,16 @@ TEST_F(OptionsTest, BooleanOptionsTickTheirBoxes) {
         rig.settings.set("eovernet", !c.ticked.value_or(false));
         const bool ok = receive({{"enable_overnet", c.value}, {"after", "z"}});
         EXPECT_EQ(ok, c.ticked.has_value()) << c.value.constData();
-        // The row shows the value as the core wrote it, also when it does not convert.
-        EXPECT_EQ(list.text(0, 1), QString::fromLatin1(c.value)) << c.value.constData();
-        EXPECT_EQ(list.findRow("after") >= 0, c.ticked.has_value()) << c.value.constData();
-        if (c.ticked) EXPECT_EQ(rig.settings.flag("eovernet"), *c.ticked) << c.value.constData();
-        else EXPECT_TRUE(rig.settings.flag("eovernet")) << "left as it was: " << c.value.constData();
+        if (c.ticked) {
+            // The row shows the value as the core wrote it.
+            EXPECT_EQ(list.text(0, 1), QString::fromLatin1(c.value)) << c.value.constData();
+            EXPECT_GE(list.findRow("after"), 0) << c.value.constData();
+            EXPECT_EQ(rig.settings.flag("eovernet"), *c.ticked) << c.value.constData();
+        } else {
+            // A value that does not convert refuses the whole record.
+            EXPECT_EQ(list.count(), 0) << c.value.constData();
+            EXPECT_TRUE(rig.settings.flag("eovernet")) << "left as it was: " << c.value.constData();
+        }
     }
 }
 
@@ -110,11 +115,11 @@ TEST_F(OptionsTest, EveryBooleanOptionReachesItsBox) {
     for (const auto& [option, box] : map) EXPECT_TRUE(rig.settings.flag(box)) << option;
 }
 
-TEST_F(OptionsTest, NumberThatIsNotAnIntegerStopsTheMessage) {
+TEST_F(OptionsTest, NumberThatIsNotAnIntegerRefusesTheWholeRecord) {
     rig.settings.set("maxcon", 77);
     EXPECT_FALSE(receive({{"before", "b"}, {"max_opened_connections", "abc"}, {"after", "a"}}));
     EXPECT_EQ(rig.settings.integer("maxcon"), 77);
-    EXPECT_EQ(rows(), (QList<QStringList>{{"before", "b"}, {"max_opened_connections", "abc"}}));
+    EXPECT_EQ(list.count(), 0);
 
     EXPECT_TRUE(receive({{"max_opened_connections", "250"}, {"max_hard_upload_rate", "-3"}}));
     EXPECT_EQ(rig.settings.integer("maxcon"), 250);
@@ -122,21 +127,13 @@ TEST_F(OptionsTest, NumberThatIsNotAnIntegerStopsTheMessage) {
     EXPECT_FALSE(receive({{"max_hard_upload_rate", "1.5"}}));
     EXPECT_FALSE(receive({{"max_hard_upload_rate", "99999999999"}}));
     EXPECT_EQ(rig.settings.integer("maxupload"), -3);
+    EXPECT_EQ(rig.dispatcher.rejectedCount(), 3);
 }
 
-TEST_F(OptionsTest, PairCutOffByTheEndOfTheBodyIsNotApplied) {
-    const QByteArray whole = optionsPayload({{"a", "1"}, {"client_name", "long name"}});
-    const qsizetype firstPairEnd = 2 + (2 + 1) + (2 + 1);
-    for (qsizetype size = firstPairEnd; size < whole.size(); ++size) {
-        list.clear();
-        rig.settings.set("curclientname", "??");
-        EXPECT_TRUE(rig.dispatcher.dispatch(test::body(1, whole.left(size)))) << size;
-        EXPECT_EQ(rows(), (QList<QStringList>{{"a", "1"}})) << size;
-        EXPECT_EQ(rig.settings.text("curclientname"), "??") << size;
-    }
-    list.clear();
-    EXPECT_TRUE(rig.dispatcher.dispatch(test::body(1, QByteArray())));  // no count, no pairs
+TEST_F(OptionsTest, FewerPairsThanTheCountIsARecordCutShort) {
+    EXPECT_FALSE(receive({{"a", "1"}, {"client_name", "me"}}, 3));
     EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(rig.dispatcher.rejectedCount(), 1);
 }
 
 TEST_F(OptionsTest, SendSettingsSendsThirteenOptionsInOrder) {
@@ -250,12 +247,12 @@ TEST(CoreOptionsOverTheWire, SendSettingsReachesTheCoreInOrder) {
     ASSERT_TRUE(wired.build());
     fakecore::FakeCore& core = wired.core;
     Program& program = *wired.program;
-    EXPECT_FALSE(program.shell.sendSettingsEnabled());
+    EXPECT_FALSE(program.shell().sendSettingsEnabled());
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
-    EXPECT_TRUE(program.shell.sendSettingsEnabled());
+    EXPECT_TRUE(program.shell().sendSettingsEnabled());
     core.send(1, optionsPayload({{"client_name", "core"}, {"enable_gnutella", "true"}, {"max_opened_connections", "9"}}));
-    ASSERT_TRUE(test::waitUntil([&] { return program.settings.integer("maxcon") == 9; }));
+    ASSERT_TRUE(test::waitUntil([&] { return program.settings().integer("maxcon") == 9; }));
     core.clearReceived();
     program.coreOptions().sendSettingsToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 13; }));

@@ -1,5 +1,5 @@
 #pragma once
-// The services a console or options test needs, with every command recorded instead of
+// The pieces a console or options test needs, with every command recorded instead of
 // sent: a recording sender stands in for the connection.
 
 #include "core_link/core_connection.h"
@@ -8,8 +8,6 @@
 #include "foundation/clock.h"
 #include "foundation/console.h"
 #include "foundation/wire/wire_codec.h"
-#include "program/report_lists.h"
-#include "program/services.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 #include "settings/settings.h"
@@ -45,15 +43,12 @@ struct Rig {
     Dispatcher dispatcher;
     LinkHooks hooks;
     ShellState shell;
-    ReportLists lists;
     ManualClock clock;
     ScriptedPrompter prompter;
     RecordingDesktop desktop;
     RecordingSender sender;
     Commands commands{sender};
     CoreConnection connection{dispatcher, hooks, settings, console, shell, prompter, clock};
-    Services services{settings, console, clock, prompter, desktop, dispatcher, hooks,
-                      commands, shell, connection, lists, QStringLiteral("/tmp/")};
 };
 
 // A body as the dispatcher gets it: the opcode, then the payload.

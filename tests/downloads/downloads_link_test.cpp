@@ -93,7 +93,7 @@ TEST_F(DownloadsLink, RunningRowTexts) {
     EXPECT_EQ(cell(4, DlPercent), "0 %");  // size 0
     EXPECT_EQ(cell(4, DlTime), "Paused");
     // Relative availability off: served chunks of all chunks.
-    link.program->settings.set("userelav", false);
+    link.program->settings().set("userelav", false);
     link.sendFile(b);
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(cell(3, DlAvailibility), "75 %");
@@ -105,7 +105,7 @@ TEST_F(DownloadsLink, RunningRowTexts) {
     EXPECT_EQ(cell(3, DlRate), "2 kb/s");
     EXPECT_EQ(cell(3, DlTime), "08 mins 08 secs");
     EXPECT_EQ(cell(3, DlAvailibility), "75 %");
-    link.program->settings.set("sizeinbyte", true);
+    link.program->settings().set("sizeinbyte", true);
     link.send(opcode::FileDownloaded, fileDownloadedPayload(3, 1'000'001, "2048"));
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(cell(3, DlDownloaded), "1000001 bytes");
@@ -142,10 +142,10 @@ TEST_F(DownloadsLink, AutomaticVerifyForRunningFilesOnly) {
     link.send(opcode::FileDownloaded, fileDownloadedPayload(1, 1002, "0"));  // repeats while it holds
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(numbers(link.sentAfterSettle(opcode::VerifyAllChunks)), (QList<qint32>{1, 1}));
-    EXPECT_TRUE(link.program->console.contains(
+    EXPECT_TRUE(link.program->console().contains(
         "Error: Downloaded filesize for file number 1 is bigger than real filesize. Doing a auto \"Verify all "
         "chunks\" to this file."));
-    link.program->settings.set("autoverifyallchunks", false);
+    link.program->settings().set("autoverifyallchunks", false);
     link.send(opcode::FileDownloaded, fileDownloadedPayload(1, 1003, "0"));
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(link.sentAfterSettle(opcode::VerifyAllChunks).size(), 2);
@@ -186,7 +186,7 @@ TEST_F(DownloadsLink, SourceCountsFollowClientStates) {
     EXPECT_EQ(files.find(1)->sources, (QList<qint32>{10, 12}));
     EXPECT_EQ(counts(1), std::make_pair(1, 1));
     EXPECT_EQ(counts(2), std::make_pair(0, 0));
-    EXPECT_EQ(link.program->clients->table().find(11), nullptr);
+    EXPECT_EQ(link.program->clients().table().find(11), nullptr);
     // The Srcs cell shows the counters at the next progress message.
     link.send(opcode::FileDownloaded, fileDownloadedPayload(1, 10, "0"));
     ASSERT_TRUE(link.settle());
@@ -350,7 +350,7 @@ TEST_F(DownloadsLink, DetailsOfTheSelectedFile) {
     // The details image is white where the picture is not (its border rows).
     EXPECT_EQ(d.image.size(), QSize(217, 23));
 
-    link.program->settings.set("userelav", false);
+    link.program->settings().set("userelav", false);
     selectRunning({8});
     EXPECT_EQ(d.availability, "50 %");
 
@@ -387,14 +387,14 @@ TEST_F(DownloadsLink, DisconnectEmptiesListsAndTables) {
     EXPECT_EQ(finished().count(), 0);
     EXPECT_EQ(link.list("friendsuserlist").count(), 0);
     EXPECT_EQ(link.downloads().files().count(), 0);
-    EXPECT_EQ(link.program->clients->table().count(), 0);
+    EXPECT_EQ(link.program->clients().table().count(), 0);
 }
 
 TEST_F(DownloadsLink, ScenarioWithEveryState) {
     ASSERT_TRUE(link.core.playScenarioFile(TORVANE_TEST_DATA "/downloads_mix.scenario")) << qPrintable(link.core.lastError());
     ASSERT_TRUE(waitUntil([&] { return !link.core.scenarioRunning(); }));
     ASSERT_TRUE(link.settle());
-    EXPECT_EQ(link.program->clients->table().count(), 5);
+    EXPECT_EQ(link.program->clients().table().count(), 5);
     EXPECT_EQ(running().count(), 3);
     EXPECT_EQ(running().rowTexts(running().findRow("1")),
               (QStringList{"1", "unknown", "ubuntu.iso", "", "50 %", "100 %", "4.63 MB", "9.27 MB", "20 kb/s",
@@ -406,7 +406,7 @@ TEST_F(DownloadsLink, ScenarioWithEveryState) {
     EXPECT_EQ(finished().rowTexts(0), (QStringList{"4", "finished.mp3", "1.95 MB"}));
     EXPECT_EQ(shared().rowTexts(shared().findRow("5")), (QStringList{"5", "shared.ogg", "2.92 MB"}));
     EXPECT_EQ(link.downloads().files().find(6), nullptr);
-    EXPECT_EQ(link.program->clients->table().count(), 5);
+    EXPECT_EQ(link.program->clients().table().count(), 5);
 }
 
 TEST_F(DownloadsLink, NetworkCellNamesTheNetwork) {
@@ -421,4 +421,34 @@ TEST_F(DownloadsLink, NetworkCellNamesTheNetwork) {
     EXPECT_EQ(cell(1, DlNetwork), "Donkey");
     EXPECT_EQ(cell(2, DlNetwork), "unknown");
     EXPECT_FALSE(link.downloads().networkIcon("Donkey").isNull());
+}
+
+TEST_F(DownloadsLink, SrcsCellFollowsSourcesAsTheyComeChangeAndGo) {
+    link.sendFile(file(1));
+    link.send(opcode::ClientInfo, clientInfoPayload(10, 4, "alice"));  // Connected
+    link.send(opcode::ClientInfo, clientInfoPayload(11, 3, "bob"));    // Transfering
+    link.send(opcode::ClientInfo, clientInfoPayload(12, 6, "carol"));  // Unknown
+    ASSERT_TRUE(link.settle());
+    ASSERT_EQ(cell(1, DlSrcs), "0 (0)");
+    // Each message alone, and the running row's cell as it shows right after it.
+    struct Step {
+        quint16 op;
+        QByteArray payload;
+        const char* srcs;
+    } steps[] = {
+        {opcode::FileAddSource, fileAddSourcePayload(1, 10), "1 (0)"},
+        {opcode::FileAddSource, fileAddSourcePayload(1, 11), "2 (1)"},
+        {opcode::FileAddSource, fileAddSourcePayload(1, 12), "2 (1)"},  // an unknown client counts nowhere
+        {opcode::ClientState, clientStatePayload(10, 3), "2 (2)"},
+        {opcode::ClientState, clientStatePayload(11, 6), "1 (1)"},
+        {opcode::ClientState, clientStatePayload(12, 5), "2 (1)"},
+        {opcode::ClientState, clientStatePayload(10, 7), "1 (0)"},      // gone
+        {opcode::ClientState, clientStatePayload(12, 7), "0 (0)"},
+    };
+    for (const Step& s : steps) {
+        link.send(s.op, s.payload);
+        ASSERT_TRUE(link.settle());
+        EXPECT_EQ(cell(1, DlSrcs), s.srcs) << s.payload.toHex(' ').constData();
+    }
+    EXPECT_EQ(link.downloads().files().find(1)->sources, (QList<qint32>{11}));
 }

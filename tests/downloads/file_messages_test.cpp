@@ -71,19 +71,26 @@ TEST(FileMessages, LongTextsStayWhole) {
     EXPECT_EQ(f.name.size(), 300);
 }
 
-TEST(FileMessages, StateDigitAndShortBodies) {
+TEST(FileMessages, StateDigitAndProgress) {
     FileInfoBody b;
     b.state = 17;  // its first digit
     EXPECT_EQ(DecodeFileInfo(withOpcode(opcode::FileInfo, b.payload())).state, '1');
-    // A body cut after the number: the rest reads as zero and empty.
-    const file_info cut = DecodeFileInfo(withOpcode(opcode::FileInfo, WireWriter().int32(9).take()));
-    EXPECT_EQ(cut.num, 9);
-    EXPECT_TRUE(cut.names.isEmpty());
-    EXPECT_EQ(cut.state, '0');
 
     const FileProgress p = DecodeFileDownloaded(withOpcode(opcode::FileDownloaded,
                                                            test::fileDownloadedPayload(4, 3'000'000'000u, "10.5")));
     EXPECT_EQ(p.num, 4);
     EXPECT_EQ(p.downloaded, 3'000'000'000u);
     EXPECT_EQ(p.rate, "10.5");
+}
+
+TEST(FileMessages, RateThatIsNoNumberRefusesTheRecord) {
+    // The rows read the rate as a number; a record whose rate does not read would be
+    // applied only halfway, so it is refused before anything changes.
+    FileInfoBody b;
+    b.rate = "fast";
+    EXPECT_THROW(DecodeFileInfo(withOpcode(opcode::FileInfo, b.payload())), DecodeError);
+    EXPECT_THROW(DecodeFileDownloaded(withOpcode(opcode::FileDownloaded, test::fileDownloadedPayload(4, 1, "fast"))),
+                 DecodeError);
+    EXPECT_THROW(DecodeFileDownloaded(withOpcode(opcode::FileDownloaded, test::fileDownloadedPayload(4, 1, ""))),
+                 DecodeError);
 }

@@ -24,8 +24,8 @@ public:
         return waitUntil([&] { return core.received().size() >= 2; });
     }
 
-    ReportList& list(const char* name) { return program->lists.get(name); }
-    Downloads& downloads() { return *program->downloads; }
+    ReportList& list(const char* name) { return program->lists().get(name); }
+    Downloads& downloads() { return program->downloads(); }
 
     void send(quint16 op, const QByteArray& payload) { core.send(op, payload); }
     void sendFile(const FileInfoBody& b) { send(opcode::FileInfo, b.payload()); }
@@ -36,7 +36,7 @@ public:
         marker.num = 900000 + ++m_marks;
         marker.state = 9;  // a state that changes no list: the file only enters the table
         sendFile(marker);
-        return waitUntil([&] { return program->downloads->files().find(marker.num) != nullptr; });
+        return waitUntil([&] { return program->downloads().files().find(marker.num) != nullptr; });
     }
 
     QList<fakecore::Packet> sentAfterSettle(quint16 op) {

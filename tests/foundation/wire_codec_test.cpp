@@ -98,5 +98,40 @@ TEST(WireCodec, HashesAndListsKeepTheirSize) {
     const QByteArray huge = hex("ff ff 01 00 61");
     WireReader in(huge);
     EXPECT_EQ(in.stringList(), QList<QByteArray>{"a"});
-    EXPECT_TRUE(in.overrun() || in.atEnd());
+    EXPECT_TRUE(in.overrun());
+}
+
+TEST(WireCodec, RequireCompleteRefusesWhatRanPastTheEnd) {
+    using Read = void (*)(WireReader&);
+    struct Case {
+        const char* what;
+        const char* wire;
+        Read read;
+        const char* error;  // nullptr: the read fitted
+    };
+    const Case cases[] = {
+        {"int32 whole", "01 00 00 00", [](WireReader& r) { r.int32(); }, nullptr},
+        {"int32 cut", "01 00 00", [](WireReader& r) { r.int32(); }, "byte 0"},
+        {"string cut", "01 00 00 00 05 00 61 62", [](WireReader& r) { r.int32(); r.string(); }, "byte 6"},
+        {"string count cut", "01", [](WireReader& r) { r.string(); }, "byte 0"},
+        {"empty list", "00 00", [](WireReader& r) { r.stringList(); }, nullptr},
+        {"list short of its count", "02 00 01 00 61", [](WireReader& r) { r.stringList(); }, "byte 5"},
+        {"tag list short of its count", "02 00 01 00 61 05 07", [](WireReader& r) { r.tagList(); }, "byte 7"},
+        {"trailing bytes left", "01 00 00 00 ff ff", [](WireReader& r) { r.int32(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QByteArray body = hex(c.wire);
+        WireReader in(body);
+        c.read(in);
+        if (!c.error) {
+            EXPECT_NO_THROW(in.requireComplete()) << c.what;
+            continue;
+        }
+        try {
+            in.requireComplete();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const DecodeError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
 }

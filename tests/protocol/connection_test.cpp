@@ -45,10 +45,10 @@ TEST_F(LinkTest, HandshakeAnswersEachCoreVersion) {
                       (QStringList{"Connected with core.", "Disconnected from core.",
                                    "ERROR! MLDonkey uses a old Version of the GUI Protocol. Please Update MLDonkey core.",
                                    "Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"}));
-            EXPECT_EQ(program->shell.statusText(), "Error while connecting to core!");
-            EXPECT_TRUE(program->settings.flag("enableconsole"));
+            EXPECT_EQ(program->shell().statusText(), "Error while connecting to core!");
+            EXPECT_TRUE(program->settings().flag("enableconsole"));
             EXPECT_TRUE(core.receivedBytes().isEmpty()) << "nothing is sent to a refused core";
-            program->settings.set("enableconsole", false);
+            program->settings().set("enableconsole", false);
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
@@ -59,16 +59,16 @@ TEST_F(LinkTest, HandshakeAnswersEachCoreVersion) {
         lines << QString("Torvane using GUI Protocol Version: %1").arg(c.inUse);
         EXPECT_EQ(console().lines(), lines);
         EXPECT_EQ(link().protocolInUse(), c.inUse);
-        EXPECT_EQ(program->shell.statusText(), "Connected successfully to core.");
-        EXPECT_TRUE(program->shell.viewsEnabled());
+        EXPECT_EQ(program->shell().statusText(), "Connected successfully to core.");
+        EXPECT_TRUE(program->shell().viewsEnabled());
         link().disconnectFromCore();
     }
 }
 
 TEST_F(LinkTest, WithoutPasswordAnEmptyOneIsSentAndTheFieldIsEmptied) {
-    program->settings.set("usepw", false);
-    EXPECT_EQ(program->settings.text("pass"), QString()) << "unticking empties the field at once";
-    program->settings.set("pass", "typed later");
+    program->settings().set("usepw", false);
+    EXPECT_EQ(program->settings().text("pass"), QString()) << "unticking empties the field at once";
+    program->settings().set("pass", "typed later");
     ASSERT_TRUE(handshake());
     EXPECT_EQ(core.receivedBytes().mid(10).toHex(' '), hex("04 00 00 00 05 00 00 00").toHex(' '));
 }
@@ -97,7 +97,7 @@ TEST_F(LinkTest, ABannerInsteadOfAPacketClosesWithTheTwoLines) {
     for (const QByteArray& banner : banners) {
         SCOPED_TRACE(banner.constData());
         console().clear();
-        program->settings.set("enableconsole", false);
+        program->settings().set("enableconsole", false);
         core.setGreetingRaw(banner);
         link().connectToCore();
         ASSERT_TRUE(waitUntil([&] { return count("ERROR! Got bad GUI Protocol Packet!") == 1; }));
@@ -105,14 +105,14 @@ TEST_F(LinkTest, ABannerInsteadOfAPacketClosesWithTheTwoLines) {
                   (QStringList{"Connected with core.", "Disconnected from core.", "ERROR! Got bad GUI Protocol Packet!",
                                "Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"}));
         EXPECT_FALSE(link().isConnected());
-        EXPECT_TRUE(program->settings.flag("enableconsole"));
+        EXPECT_TRUE(program->settings().flag("enableconsole"));
         EXPECT_TRUE(link().reconnectArmed());
     }
 }
 
 TEST_F(LinkTest, PacketSplitAnywhereIsDispatchedOnce) {
     QList<QByteArray> bodies;
-    program->dispatcher.add(200, [&](QByteArrayView body) { bodies.append(body.toByteArray()); });
+    program->dispatcher().add(200, [&](QByteArrayView body) { bodies.append(body.toByteArray()); });
     ASSERT_TRUE(handshake());
     const QByteArray packet = FramePacket(200, hex("01 02 03 04 05"));
     for (qsizetype cut = 1; cut < packet.size(); ++cut) {
@@ -138,7 +138,7 @@ struct TurnLog {
 TEST_F(LinkTest, PacketsOfOneReadAreDispatchedInOrderInOneTurn) {
     TurnLog log;
     for (quint16 op : {200, 201, 202})
-        program->dispatcher.add(op, [&, op](QByteArrayView) {
+        program->dispatcher().add(op, [&, op](QByteArrayView) {
             log.opcodes.append(op);
             log.turns.append(link().pumpTurns());
         });
@@ -150,9 +150,9 @@ TEST_F(LinkTest, PacketsOfOneReadAreDispatchedInOrderInOneTurn) {
 }
 
 TEST_F(LinkTest, LowerCpuDispatchesOnePacketPerTick) {
-    program->settings.set("lowercpuondlqueue", true);
+    program->settings().set("lowercpuondlqueue", true);
     TurnLog log;
-    program->dispatcher.add(200, [&](QByteArrayView body) {
+    program->dispatcher().add(200, [&](QByteArrayView body) {
         log.opcodes.append(quint16(body[2]));
         log.turns.append(link().pumpTurns());
     });
@@ -166,7 +166,7 @@ TEST_F(LinkTest, LowerCpuDispatchesOnePacketPerTick) {
 
 TEST_F(LinkTest, LongBurstsReturnToTheEventLoopAfterEachSlice) {
     TurnLog log;
-    program->dispatcher.add(200, [&](QByteArrayView) {
+    program->dispatcher().add(200, [&](QByteArrayView) {
         log.turns.append(link().pumpTurns());
         clock.advanceMs(5);  // each packet "takes" 5 ms: two fit in the 8 ms slice
     });
@@ -181,7 +181,7 @@ TEST_F(LinkTest, LongBurstsReturnToTheEventLoopAfterEachSlice) {
 
 TEST_F(LinkTest, APacketLargerThanTheReadAheadArrivesWhole) {
     QList<qsizetype> sizes;
-    program->dispatcher.add(200, [&](QByteArrayView body) { sizes.append(body.size()); });
+    program->dispatcher().add(200, [&](QByteArrayView body) { sizes.append(body.size()); });
     ASSERT_TRUE(handshake());
     const qsizetype big = CoreConnection::ReadAheadBytes + 123457;
     core.sendRaw(FramePacket(200, QByteArray(big, 'b')) + FramePacket(200, "c"));
@@ -213,8 +213,8 @@ TEST_F(LinkTest, BrokenLengthFieldsCloseTheConnectionWithALine) {
 
 TEST_F(LinkTest, DisconnectInsideADecoderEndsThePass) {
     int later = 0;
-    program->dispatcher.add(200, [&](QByteArrayView) { link().disconnectFromCore(); });
-    program->dispatcher.add(201, [&](QByteArrayView) { ++later; });
+    program->dispatcher().add(200, [&](QByteArrayView) { link().disconnectFromCore(); });
+    program->dispatcher().add(201, [&](QByteArrayView) { ++later; });
     ASSERT_TRUE(handshake());
     core.sendRaw(FramePacket(200, {}) + FramePacket(201, {}) + FramePacket(201, {}));
     ASSERT_TRUE(waitDisconnected());
@@ -251,7 +251,7 @@ TEST_F(LinkTest, ReconnectTickLeavesALiveOrPendingConnectionAlone) {
 }
 
 TEST_F(LinkTest, ReconnectTickDoesNothingWithReconnectOff) {
-    program->settings.set("recon", false);
+    program->settings().set("recon", false);
     link().disconnectFromCore();
     EXPECT_TRUE(link().reconnectArmed());
     link().reconnectTick();
@@ -262,28 +262,28 @@ TEST_F(LinkTest, ReconnectTickDoesNothingWithReconnectOff) {
 
 TEST_F(LinkTest, DisconnectWhileNotConnectedStillRunsTheHandling) {
     int steps = 0;
-    program->hooks.onDisconnected(DisconnectStep::ListRows, [&] { ++steps; });
+    program->hooks().onDisconnected(DisconnectStep::ListRows, [&] { ++steps; });
     link().disconnectFromCore();
     EXPECT_EQ(console().lines(), QStringList{"Disconnected from core."});
-    EXPECT_EQ(program->shell.statusText(), "Disconnected from core.");
+    EXPECT_EQ(program->shell().statusText(), "Disconnected from core.");
     EXPECT_EQ(steps, 1);
     EXPECT_TRUE(link().reconnectArmed());
 }
 
 TEST_F(LinkTest, ConnectAndDisconnectStepsRunInTheirOrder) {
     QStringList order;
-    program->hooks.onConnected(ConnectStep::Tables, [&] { order << "tables"; });
-    program->hooks.onConnected(ConnectStep::LookupThread, [&] {
+    program->hooks().onConnected(ConnectStep::Tables, [&] { order << "tables"; });
+    program->hooks().onConnected(ConnectStep::LookupThread, [&] {
         order << QString("lookup, receive buffer %1").arg(link().receiver().firstPacketPending() ? "reset" : "stale");
     });
-    program->hooks.onConnected(ConnectStep::SearchCounter, [&] {
-        order << QString("search, send settings %1").arg(program->shell.sendSettingsEnabled() ? "on" : "off");
+    program->hooks().onConnected(ConnectStep::SearchCounter, [&] {
+        order << QString("search, send settings %1").arg(program->shell().sendSettingsEnabled() ? "on" : "off");
     });
-    program->hooks.onDisconnected(DisconnectStep::SearchTabs, [&] { order << "search tabs"; });
-    program->hooks.onDisconnected(DisconnectStep::LookupThread, [&] {
-        order << QString("stop lookup, send settings %1").arg(program->shell.sendSettingsEnabled() ? "on" : "off");
+    program->hooks().onDisconnected(DisconnectStep::SearchTabs, [&] { order << "search tabs"; });
+    program->hooks().onDisconnected(DisconnectStep::LookupThread, [&] {
+        order << QString("stop lookup, send settings %1").arg(program->shell().sendSettingsEnabled() ? "on" : "off");
     });
-    QObject::connect(&program->console, &Console::lineAdded, [&](const QString& line) { order << line; });
+    QObject::connect(&program->console(), &Console::lineAdded, [&](const QString& line) { order << line; });
     ASSERT_TRUE(handshake());
     link().disconnectFromCore();
     const QStringList expected{"lookup, receive buffer reset", "tables", "search, send settings off",
@@ -309,20 +309,20 @@ TEST_F(LinkTest, ASecondConnectionExpectsTheFirstPacketAgain) {
 }
 
 TEST_F(LinkTest, AFailedAttemptIsReportedAndRetried) {
-    program->settings.set("port", QString::number(deadPort()));
+    program->settings().set("port", QString::number(deadPort()));
     link().connectToCore();
     ASSERT_TRUE(waitUntil([&] { return count("Can't connect to core.") == 1; }));
     const auto lines = console().lines();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_FALSE(lines[0].isEmpty()) << "the error's own text first";
     EXPECT_EQ(lines.mid(1), (QStringList{"Can't connect to core.", "Disconnected from core."}));
-    EXPECT_EQ(program->shell.statusText(), "Disconnected from core.");
+    EXPECT_EQ(program->shell().statusText(), "Disconnected from core.");
     EXPECT_TRUE(link().reconnectArmed());
     EXPECT_EQ(link().connectTimeout(), 10000);
 }
 
 TEST_F(LinkTest, APortThatIsNotANumberStopsTheAttempt) {
-    program->settings.set("port", "40o1");
+    program->settings().set("port", "40o1");
     link().connectToCore();
     EXPECT_FALSE(link().isConnecting());
     EXPECT_EQ(prompter.messages, QStringList{"'40o1' is not a valid port number."});
@@ -369,7 +369,7 @@ TEST_F(LinkTest, ProtocolLogShowsDirectionOpcodeAndLengthButNoPayload) {
 TEST_F(LinkTest, ANestedEventLoopInADecoderCutsNothing) {
     QList<quint16> order;
     bool busyInside = false;
-    program->dispatcher.add(200, [&](QByteArrayView) {
+    program->dispatcher().add(200, [&](QByteArrayView) {
         order.append(200);
         busyInside = link().receiveBusy();
         // A message box would run its own event loop here while more packets come in.
@@ -379,7 +379,7 @@ TEST_F(LinkTest, ANestedEventLoopInADecoderCutsNothing) {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // zero timers get their turn
         order.append(0);  // the decoder ends
     });
-    program->dispatcher.add(201, [&](QByteArrayView) { order.append(201); });
+    program->dispatcher().add(201, [&](QByteArrayView) { order.append(201); });
     ASSERT_TRUE(handshake());
     core.send(200);
     ASSERT_TRUE(waitUntil([&] { return order.size() == 3; }));

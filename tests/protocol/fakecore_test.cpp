@@ -71,7 +71,7 @@ using LinkTest = test::LinkTest;
 
 TEST_F(LinkTest, ScenarioWaitsForTheProgramThenSends) {
     QList<QByteArray> texts;
-    program->dispatcher.add(19, [&](QByteArrayView body) { texts.append(WireReader(body, 2).string()); });
+    program->dispatcher().add(19, [&](QByteArrayView body) { texts.append(WireReader(body, 2).string()); });
     ASSERT_TRUE(core.playScenario("wait-for 5\nsend 19 s:\"first\"\nwait-for 3\nsend 19 s:\"after kill\"\n"));
     ASSERT_TRUE(handshake());
     ASSERT_TRUE(waitUntil([&] { return texts.size() == 1; }));

@@ -19,12 +19,12 @@ class LinkTest : public ::testing::Test, protected ProgramOnCore {
 protected:
     void SetUp() override {
         ASSERT_TRUE(build());
-        program->settings.set("pass", "secret");
-        program->console.clear();  // the console's greeting lines are not what these tests watch
+        program->settings().set("pass", "secret");
+        program->console().clear();  // the console's greeting lines are not what these tests watch
     }
 
     CoreConnection& link() { return program->connection(); }
-    Console& console() { return program->console; }
+    Console& console() { return program->console(); }
 
     // Connects and waits until the program has answered the greeting with its password.
     bool handshake() {
@@ -35,7 +35,7 @@ protected:
     bool waitDisconnected() {
         return waitUntil([&] { return !link().isConnected() && count("Disconnected from core.") > 0; });
     }
-    int count(const QString& line) const { return int(program->console.lines().count(line)); }
+    int count(const QString& line) const { return int(program->console().lines().count(line)); }
 
     // A port on which nothing listens.
     static quint16 deadPort() {

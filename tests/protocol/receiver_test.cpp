@@ -141,9 +141,15 @@ TEST(Receiver, UnknownOpcodesAndFailingDecodersCostOnlyTheirOwnPacket) {
     rec.seen.clear();
     r.append(FramePacket(43, hex("01")) + FramePacket(999, hex("02 03")) + FramePacket(44, {})
              + FramePacket(200, hex("07")));
+    const test::CapturedLog log("torvane.protocol");
     EXPECT_EQ(drain(r, rec.dispatcher), Receiver::Step::NeedMore);
     ASSERT_EQ(rec.seen.size(), 1);
     EXPECT_EQ(rec.seen[0].body, hex("c8 00 07"));
+    // The two failures are counted and named with opcode, length and reason; the
+    // unknown opcode stays silent.
+    EXPECT_EQ(rec.dispatcher.rejectedCount(), 2);
+    EXPECT_EQ(log.lines(), (QStringList{"rejected opcode 43 length 3: bad body",
+                                        "rejected opcode 44 length 2: the decoder failed"}));
 }
 
 TEST(Receiver, ResetDuringADecoderEndsThePassCleanly) {

@@ -2,7 +2,6 @@
 // search only, a refill on switching, new texts when the size unit changes.
 
 #include "foundation/report_list/report_list.h"
-#include "program/report_lists.h"
 #include "protocol/commands.h"
 #include "search/result_list.h"
 #include "search/searches.h"
@@ -23,11 +22,10 @@ struct ListRig {
     test::FrameRecorder sender;
     Commands commands{sender};
     Settings settings;
-    ReportLists lists;
     NetworkTable networks;
     Searches searches{commands};
-    ResultList list{searches, lists.get(QStringLiteral("searchresult")), networks, settings};
-    ReportList& rows = lists.get(QStringLiteral("searchresult"));
+    ResultList list{searches, networks, settings};
+    ReportList& rows = list.searchresult();
 
     ListRig() {
         searches.connected();

@@ -61,18 +61,17 @@ QList<qint32> numbersIn(const ResultTable& table) {
 }  // namespace
 
 TEST(ResultInfo, TypedTagsKeepTheirTextForm) {
-    const std::optional<result_info> r = DecodeResultInfo(body(opcode::ResultInfo, kTypedResult));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->num, 7);
-    EXPECT_EQ(r->network, 2);
-    EXPECT_EQ(r->names, (QList<QByteArray>{"first.avi", "second.avi"}));
-    EXPECT_EQ(r->md4, QByteArray("00112233445566778899AABBCCDDEEFF"));
-    EXPECT_EQ(r->size, 0x90000000u);
-    EXPECT_EQ(r->format, QByteArray("avi"));
-    EXPECT_EQ(r->media, QByteArray("Video"));
-    EXPECT_EQ(r->search_num, -1);
+    const result_info r = DecodeResultInfo(body(opcode::ResultInfo, kTypedResult));
+    EXPECT_EQ(r.num, 7);
+    EXPECT_EQ(r.network, 2);
+    EXPECT_EQ(r.names, (QList<QByteArray>{"first.avi", "second.avi"}));
+    EXPECT_EQ(r.md4, QByteArray("00112233445566778899AABBCCDDEEFF"));
+    EXPECT_EQ(r.size, 0x90000000u);
+    EXPECT_EQ(r.format, QByteArray("avi"));
+    EXPECT_EQ(r.media, QByteArray("Video"));
+    EXPECT_EQ(r.search_num, -1);
     QList<QByteArray> texts;
-    for (const Tag& t : r->tags) texts.append(t.name + '=' + t.value);
+    for (const Tag& t : r.tags) texts.append(t.name + '=' + t.value);
     EXPECT_EQ(texts, (QList<QByteArray>{"availability=3", "big=4000000000", "codec=xvid", "ip=10.1.2.3",
                                         "port=4662", "rating=200", "range=-1:5"}));
 }
@@ -80,18 +79,17 @@ TEST(ResultInfo, TypedTagsKeepTheirTextForm) {
 TEST(ResultInfo, FieldsOfNewerCoresAfterTheTagsAreIgnored) {
     const auto plain = DecodeResultInfo(body(opcode::ResultInfo, kTypedResult));
     const auto longer = DecodeResultInfo(body(opcode::ResultInfo, kTypedResult + " s:\"comment\" i8:1 i32:99"));
-    ASSERT_TRUE(plain && longer);
-    EXPECT_EQ(longer->num, plain->num);
-    EXPECT_EQ(longer->md4, plain->md4);
-    EXPECT_EQ(longer->tags.size(), plain->tags.size());
-    EXPECT_EQ(longer->tags.last().value, QByteArray("-1:5"));
+    EXPECT_EQ(longer.num, plain.num);
+    EXPECT_EQ(longer.md4, plain.md4);
+    EXPECT_EQ(longer.tags.size(), plain.tags.size());
+    EXPECT_EQ(longer.tags.last().value, QByteArray("-1:5"));
 }
 
 TEST(ResultInfo, EveryCutOffRecordChangesNothing) {
     const QByteArray whole = body(opcode::ResultInfo, kTypedResult);
     Rig rig;
     for (qsizetype n = 0; n < whole.size(); ++n) {
-        rig.searches.onResultInfo(whole.first(n));
+        EXPECT_THROW(rig.searches.onResultInfo(whole.first(n)), DecodeError) << "first " << n << " bytes";
         ASSERT_EQ(rig.searches.results().count(), 0) << "first " << n << " bytes";
     }
     rig.searches.onResultInfo(whole);
@@ -103,7 +101,7 @@ TEST(ResultInfo, AnUnknownTagTypeDropsTheRecord) {
     b.chop(2);  // no tags: replace the count by one tag of type 9
     b += hex("01 00 01 00 61 09 00 00 00 00");
     Rig rig;
-    rig.searches.onResultInfo(b);
+    EXPECT_THROW(rig.searches.onResultInfo(b), DecodeError);
     EXPECT_EQ(rig.searches.results().count(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "servers/networks.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "support/headless_program.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -21,14 +22,9 @@ QByteArray networkInfo(qint32 num, const QByteArray& name) {
     return WireWriter().int16(opcode::NetworkInfo).int32(num).string(name).take();
 }
 
-struct Fixture {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
-    Networks& networks = *program.networks;
-    Settings& settings = program.settings;
+struct Fixture : test::HeadlessProgram {
+    Networks& networks = program.networks();
+    Settings& settings = program.settings();
 
     bool enabled(const char* box) const { return settings.isEnabled(box); }
     QStringList enabledBoxes() const {
@@ -43,10 +39,10 @@ struct Fixture {
 
 TEST(Networks, DecoderKeepsTheFirstNameOfANumber) {
     Fixture f;
-    EXPECT_TRUE(f.program.dispatcher.dispatch(hex("14 00  01 00 00 00  06 00") + "Donkey"));
-    EXPECT_TRUE(f.program.dispatcher.dispatch(networkInfo(1, "Renamed")));
-    EXPECT_TRUE(f.program.dispatcher.dispatch(networkInfo(7, "BitTorrent") + hex("01 02 03")));  // tail ignored
-    EXPECT_TRUE(f.program.dispatcher.dispatch(networkInfo(-3, "Fasttrack")));
+    EXPECT_TRUE(f.program.dispatcher().dispatch(hex("14 00  01 00 00 00  06 00") + "Donkey"));
+    EXPECT_TRUE(f.program.dispatcher().dispatch(networkInfo(1, "Renamed")));
+    EXPECT_TRUE(f.program.dispatcher().dispatch(networkInfo(7, "BitTorrent") + hex("01 02 03")));  // tail ignored
+    EXPECT_TRUE(f.program.dispatcher().dispatch(networkInfo(-3, "Fasttrack")));
     ASSERT_EQ(f.networks.table().size(), 3);
     EXPECT_EQ(f.networks.networkName(1), QByteArray("Donkey"));
     EXPECT_EQ(f.networks.networkName(7), QByteArray("BitTorrent"));
@@ -55,29 +51,18 @@ TEST(Networks, DecoderKeepsTheFirstNameOfANumber) {
     EXPECT_EQ(f.networks.networkNameText(2, "?"), QStringLiteral("?"));
     EXPECT_EQ(f.networks.table().entries()[1].num, 7);  // order of first telling
     // The download list asks the table for its Network cells.
-    ASSERT_TRUE(f.program.downloads->networkName);
-    EXPECT_EQ(f.program.downloads->networkName(7), QStringLiteral("BitTorrent"));
-    EXPECT_EQ(f.program.downloads->networkName(2), std::nullopt);
+    ASSERT_TRUE(f.program.downloads().networkName);
+    EXPECT_EQ(f.program.downloads().networkName(7), QStringLiteral("BitTorrent"));
+    EXPECT_EQ(f.program.downloads().networkName(2), std::nullopt);
 }
 
 TEST(Networks, NamesAreKeptAsBytesAndShownAsText) {
     Fixture f;
-    f.program.dispatcher.dispatch(networkInfo(1, "G\xc3\xa9" "ant"));  // UTF-8
-    f.program.dispatcher.dispatch(networkInfo(2, "G\xe9" "ant"));     // Latin-1
+    f.program.dispatcher().dispatch(networkInfo(1, "G\xc3\xa9" "ant"));  // UTF-8
+    f.program.dispatcher().dispatch(networkInfo(2, "G\xe9" "ant"));     // Latin-1
     EXPECT_EQ(f.networks.networkName(2), QByteArray("G\xe9" "ant"));
     EXPECT_EQ(f.networks.networkNameText(1), QString::fromUtf8("G\xc3\xa9" "ant"));
     EXPECT_EQ(f.networks.networkNameText(2), QString::fromUtf8("G\xc3\xa9" "ant"));
-}
-
-TEST(Networks, TruncatedBodiesReadMissingFieldsAsZeroOrEmpty) {
-    Fixture f;
-    EXPECT_TRUE(f.program.dispatcher.dispatch(hex("14 00  05 00 00 00")));  // no name
-    EXPECT_TRUE(f.program.dispatcher.dispatch(hex("14 00  06 00 00 00  0a 00 44 6f")));  // name cut short
-    EXPECT_TRUE(f.program.dispatcher.dispatch(hex("14 00")));  // nothing at all: network 0
-    EXPECT_EQ(f.networks.networkName(5), QByteArray(""));
-    EXPECT_EQ(f.networks.networkName(6), QByteArray("Do"));
-    EXPECT_EQ(f.networks.networkName(0), QByteArray(""));
-    EXPECT_EQ(f.enabledBoxes(), (QStringList{"efasttrack", "ebittorrent", "eovernet"}));  // as at start
 }
 
 TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
@@ -98,7 +83,7 @@ TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
         Fixture f;
         EXPECT_EQ(f.enabledBoxes(), (QStringList{"efasttrack", "ebittorrent", "eovernet"})) << "at start";
         f.settings.set("edonkey", true);
-        f.program.dispatcher.dispatch(networkInfo(1, c.name));
+        f.program.dispatcher().dispatch(networkInfo(1, c.name));
         EXPECT_EQ(f.enabledBoxes(), c.boxes) << c.name;
         EXPECT_TRUE(f.settings.flag("edonkey")) << "ticks are left alone";
         EXPECT_EQ(f.networks.table().size(), 1) << "every name adds an entry";
@@ -107,17 +92,17 @@ TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
 
 TEST(Networks, DisconnectEmptiesTheTableAndResetsTheBoxes) {
     Fixture f;
-    f.program.dispatcher.dispatch(networkInfo(1, "Donkey"));
-    f.program.dispatcher.dispatch(networkInfo(2, "Soulseek"));
+    f.program.dispatcher().dispatch(networkInfo(1, "Donkey"));
+    f.program.dispatcher().dispatch(networkInfo(2, "Soulseek"));
     f.settings.set("edonkey", true);
     f.settings.set("esoulseek", true);
-    f.program.hooks.runDisconnected();
+    f.program.hooks().runDisconnected();
     EXPECT_TRUE(f.networks.table().isEmpty());
     EXPECT_EQ(f.networks.networkName(1), std::nullopt);
     EXPECT_TRUE(f.enabledBoxes().isEmpty());
     for (const QString& box : Networks::networkBoxes()) EXPECT_FALSE(f.settings.flag(box)) << box.toStdString();
     // A new connection fills the table again, first name first.
-    f.program.dispatcher.dispatch(networkInfo(1, "BitTorrent"));
+    f.program.dispatcher().dispatch(networkInfo(1, "BitTorrent"));
     EXPECT_EQ(f.networks.networkName(1), QByteArray("BitTorrent"));
     EXPECT_EQ(f.enabledBoxes(), QStringList{"ebittorrent"});
 }

@@ -7,6 +7,7 @@
 #include "settings/password_scramble.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "support/headless_program.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +22,9 @@ using namespace torvane;
 
 namespace {
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public ::testing::Test, protected test::HeadlessProgram {
 protected:
-    LifecycleTest() : program(prompter, desktop, clock, dir.path()) {
+    LifecycleTest() {
         program.lifecycle().setPasswordKey(0x33);
         QObject::connect(&program.lifecycle(), &Lifecycle::showWindowRequested, [this] { events << "show"; });
         QObject::connect(&program.lifecycle(), &Lifecycle::minimiseRequested, [this] { events << "minimise"; });
@@ -43,14 +44,9 @@ protected:
         if (f.open(QIODevice::ReadOnly)) ini.parse(f.readAll());
         return ini;
     }
-    bool connectAttempted() const { return program.shell.statusText() == "Connecting to core..."; }
+    bool connectAttempted() const { return program.shell().statusText() == "Connecting to core..."; }
 
     QString m_startDir = QDir::currentPath();
-    QTemporaryDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    Program program;
     QStringList events;
 };
 
@@ -76,7 +72,7 @@ TEST_F(LifecycleTest, FirstRunWelcomesOpensSettingsAndConnectsNothing) {
 TEST_F(LifecycleTest, Port4000AloneConnectsAtOnce) {
     writeConfig("[cfg]\nport=4000\n");
     program.lifecycle().startUp();
-    EXPECT_EQ(program.settings.text("pass"), "murkel");
+    EXPECT_EQ(program.settings().text("pass"), "murkel");
     EXPECT_FALSE(program.lifecycle().isFirstRun());
     program.lifecycle().startupTick();
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -90,7 +86,7 @@ TEST_F(LifecycleTest, StoredPasswordConnectsToTheCore) {
     writeConfig("[cfg]\nserver=127.0.0.1\nport=" + QByteArray::number(core.port()) + "\ncryptpass=" +
                 ToHexPairs(ScramblePassword("pw", 0x33)) + "\n");
     program.lifecycle().startUp();
-    EXPECT_EQ(program.settings.text("pass"), "pw");
+    EXPECT_EQ(program.settings().text("pass"), "pw");
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
     EXPECT_EQ(core.receivedWith(5).value(0).payload, test::hex("02 00") + "pw");
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -111,7 +107,7 @@ TEST_F(LifecycleTest, AutotrayKeepsTheWindowHiddenOrMinimisesWithoutATray) {
     second.lifecycle().startupTick();
     second.lifecycle().reportNoTrayOnce();
     EXPECT_EQ(secondEvents, QStringList{"minimise"});
-    EXPECT_EQ(second.console.lines().count(Lifecycle::NoTrayText), 1);
+    EXPECT_EQ(second.console().lines().count(Lifecycle::NoTrayText), 1);
 }
 
 TEST_F(LifecycleTest, FirstRunShowsTheWindowEvenWithAutotray) {
@@ -123,7 +119,7 @@ TEST_F(LifecycleTest, FirstRunShowsTheWindowEvenWithAutotray) {
 
 TEST_F(LifecycleTest, LoadedValuesTakeEffectInOrderAndTheLinkListLoadsOnTheTick) {
     QStringList changed;
-    QObject::connect(&program.settings, &Settings::changed, [&](const QString& n) { changed << n; });
+    QObject::connect(&program.settings(), &Settings::changed, [&](const QString& n) { changed << n; });
     program.lifecycle().onStartupTick(StartupTickStep::LinkList, [&] { events << "linklist"; });
     program.lifecycle().startUp();
     const QStringList handlers{"showusers", "shownetico", "enableconsole", "privmsginfriends", "displaygrids",
@@ -134,11 +130,11 @@ TEST_F(LifecycleTest, LoadedValuesTakeEffectInOrderAndTheLinkListLoadsOnTheTick)
 }
 
 TEST_F(LifecycleTest, UntickingUsePasswordEmptiesThePassword) {
-    program.settings.set("pass", "secret");
-    program.settings.set("usepw", true);
-    EXPECT_EQ(program.settings.text("pass"), "secret");
-    program.settings.set("usepw", false);
-    EXPECT_EQ(program.settings.text("pass"), "");
+    program.settings().set("pass", "secret");
+    program.settings().set("usepw", true);
+    EXPECT_EQ(program.settings().text("pass"), "secret");
+    program.settings().set("usepw", false);
+    EXPECT_EQ(program.settings().text("pass"), "");
 }
 
 TEST_F(LifecycleTest, ShutDownRunsItsStepsInOrderOnce) {
@@ -151,7 +147,7 @@ TEST_F(LifecycleTest, ShutDownRunsItsStepsInOrderOnce) {
     program.lifecycle().onShutdown(ShutdownStep::LinkList, [&] { steps << (configHasNoPass() ? "links" : "early"); });
     program.lifecycle().onShutdown(ShutdownStep::TrayIcon, [&] { steps << "tray"; });
     program.lifecycle().onShutdown(ShutdownStep::Plugins, [&] { steps << (configHasNoPass() ? "late" : "plugins"); });
-    program.settings.set("lastdownloadedheight", 150);
+    program.settings().set("lastdownloadedheight", 150);
 
     EXPECT_TRUE(program.lifecycle().shutDown(QSize(800, 600)));
     EXPECT_EQ(steps, (QStringList{"plugins", "tray", "links", "scratch"}));
@@ -172,8 +168,8 @@ TEST_F(LifecycleTest, FailedSaveIsReportedInTheConsole) {
     program.lifecycle().startUp();
     ASSERT_TRUE(QDir(dir.path()).mkpath("config.ini"));
     EXPECT_FALSE(program.lifecycle().shutDown(QSize(800, 600)));
-    ASSERT_FALSE(program.console.lines().isEmpty());
-    EXPECT_TRUE(program.console.lines().last().startsWith("Settings not saved: "));
+    ASSERT_FALSE(program.console().lines().isEmpty());
+    EXPECT_TRUE(program.console().lines().last().startsWith("Settings not saved: "));
 }
 
 TEST_F(LifecycleTest, WithoutStartUpNothingIsWritten) {
@@ -185,8 +181,8 @@ TEST_F(LifecycleTest, WithoutStartUpNothingIsWritten) {
 TEST_F(LifecycleTest, ExitClosesTheConnectionAndStopsReconnecting) {
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
-    program.settings.set("host", "127.0.0.1");
-    program.settings.set("port", QString::number(core.port()));
+    program.settings().set("host", "127.0.0.1");
+    program.settings().set("port", QString::number(core.port()));
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.hasClient() && program.connection().isConnected(); }));
     program.lifecycle().exit();

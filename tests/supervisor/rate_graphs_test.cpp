@@ -6,6 +6,7 @@
 #include "support/scripted_prompter.h"
 #include "uploads/transfer_counters.h"
 #include "uploads/uploads.h"
+#include "support/headless_program.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -23,14 +24,9 @@ struct LocaleScope {
     ~LocaleScope() { QLocale::setDefault(saved); }
 };
 
-struct GraphsTest : ::testing::Test {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
-    Statistics& stats = *program.statistics;
-    TransferCounters& counters = program.uploads->counters();
+struct GraphsTest : ::testing::Test, test::HeadlessProgram {
+    Statistics& stats = program.statistics();
+    TransferCounters& counters = program.uploads().counters();
 
     GraphsTest() { stats.timer().stop(); }
 
@@ -59,7 +55,7 @@ struct GraphsTest : ::testing::Test {
 }  // namespace
 
 TEST_F(GraphsTest, SamplesOnlyWhenNowIsPastTheDueSecond) {
-    program.settings.set("graphupdateint", 10);
+    program.settings().set("graphupdateint", 10);
     const double start = double(clock.now());
     EXPECT_EQ(stats.history().NextRateSampleTime, start + 10);  // the track bar moved
     rates(5000, 700);
@@ -82,9 +78,9 @@ TEST_F(GraphsTest, SamplesOnlyWhenNowIsPastTheDueSecond) {
 }
 
 TEST_F(GraphsTest, IntervalZeroTakesNoSamplesButKeepsTheCurve) {
-    program.settings.set("graphupdateint", 1);
+    program.settings().set("graphupdateint", 1);
     sample(200 * 1024, 0);
-    program.settings.set("graphupdateint", 0);
+    program.settings().set("graphupdateint", 0);
     EXPECT_EQ(stats.trackBarText(), "Disabled");
     rates(999, 999);
     for (int i = 0; i < 5; ++i) {
@@ -142,8 +138,8 @@ TEST(RateGraphScale, IdleCorePeaksAndFloors) {
 }
 
 TEST_F(GraphsTest, FrameGridAndIdleCurveOnTheBottomEdge) {
-    program.settings.set("graphupdateint", 10);
-    program.settings.set("minulgraph", 0);
+    program.settings().set("graphupdateint", 10);
+    program.settings().set("minulgraph", 0);
     sample(0, 0);
     const QImage& img = stats.dlimg();
     ASSERT_EQ(img.size(), QSize(416, 320));
@@ -181,7 +177,7 @@ TEST_F(GraphsTest, FrameGridAndIdleCurveOnTheBottomEdge) {
 }
 
 TEST_F(GraphsTest, PeakStrokeReachesRow11TwoPixelsWide) {
-    program.settings.set("graphupdateint", 10);
+    program.settings().set("graphupdateint", 10);
     sample(0, 0);
     sample(1'000'000, 30 * 1024);
     const QImage& img = stats.dlimg();
@@ -202,33 +198,33 @@ TEST_F(GraphsTest, PeakStrokeReachesRow11TwoPixelsWide) {
 }
 
 TEST_F(GraphsTest, ColourChangesShowOnlyAtTheNextDrawing) {
-    program.settings.set("graphupdateint", 10);
+    program.settings().set("graphupdateint", 10);
     sample(50'000, 0);
     const QImage before = stats.dlimg().copy();
     prompter.colourAnswers << QColor(1, 2, 3);
     stats.chooseColour("stats_bg");
-    EXPECT_EQ(program.settings.colour("stats_bg"), QColor(1, 2, 3));
-    program.settings.set("stats_dl", QColor(9, 9, 9));
+    EXPECT_EQ(program.settings().colour("stats_bg"), QColor(1, 2, 3));
+    program.settings().set("stats_dl", QColor(9, 9, 9));
     EXPECT_EQ(stats.dlimg(), before);
-    program.settings.set("graphupdateint", 11);  // the track bar moved
+    program.settings().set("graphupdateint", 11);  // the track bar moved
     EXPECT_EQ(at(stats.dlimg(), 0, 0), QColor(1, 2, 3));
     EXPECT_EQ(at(stats.dlimg(), 399, 280), QColor(9, 9, 9));
     EXPECT_EQ(stats.trackBarText(), "Update every 11 seconds");
 
     stats.chooseColour("stats_text");  // cancelled: nothing changes
-    EXPECT_EQ(program.settings.colour("stats_text"), Text);
+    EXPECT_EQ(program.settings().colour("stats_text"), Text);
     stats.setDefaultColours();
-    EXPECT_EQ(program.settings.colour("stats_bg"), Bg);
-    EXPECT_EQ(program.settings.colour("stats_dl"), Dl);
+    EXPECT_EQ(program.settings().colour("stats_bg"), Bg);
+    EXPECT_EQ(program.settings().colour("stats_dl"), Dl);
     EXPECT_EQ(at(stats.dlimg(), 0, 0), QColor(1, 2, 3));
     sample(0, 0);
     EXPECT_EQ(at(stats.dlimg(), 0, 0), Bg);
 }
 
 TEST_F(GraphsTest, ConnectClearsTheHistoryAndTickRefreshesTheTransferBlock) {
-    program.settings.set("graphupdateint", 2);
+    program.settings().set("graphupdateint", 2);
     sample(4096, 1024);
-    program.hooks.runConnected();
+    program.hooks().runConnected();
     EXPECT_EQ(stats.history().download().back().rate, 0);
     EXPECT_EQ(stats.history().upload().back().time, 0);
     EXPECT_EQ(stats.history().NextRateSampleTime, 0);

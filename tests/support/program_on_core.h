@@ -1,6 +1,7 @@
 #pragma once
 // A headless program and its own simulated core on a loopback port, the program's host
-// and port pointed at the core. Tests that go through the wire start from this.
+// and port pointed at the core. Tests that go through the wire start from this; tests of
+// the window build the program first and attach the core when they need it.
 
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
@@ -20,13 +21,20 @@ struct ProgramOnCore {
     QTemporaryDir dir;
     std::unique_ptr<Program> program;
 
-    // False when no loopback port could be had.
-    bool build() {
+    // A fresh program on the same folder, the core not yet involved.
+    void buildProgram() { program = std::make_unique<Program>(prompter, desktop, clock, dir.path()); }
+    // The core listens and the program's host and port point at it; false when no
+    // loopback port could be had.
+    bool attachCore() {
         if (!core.listen()) return false;
-        program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
+        program->settings().set("host", "127.0.0.1");
+        program->settings().set("port", QString::number(core.port()));
         return true;
+    }
+    // Both; false when no loopback port could be had.
+    bool build() {
+        buildProgram();
+        return attachCore();
     }
 };
 

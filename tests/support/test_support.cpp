@@ -22,4 +22,25 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+CapturedLog* CapturedLog::s_current = nullptr;
+
+CapturedLog::CapturedLog(const char* category) : m_category(category) {
+    s_current = this;
+    m_previous = qInstallMessageHandler(&CapturedLog::handle);
+}
+
+CapturedLog::~CapturedLog() {
+    qInstallMessageHandler(m_previous);
+    s_current = nullptr;
+}
+
+void CapturedLog::handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    CapturedLog* self = s_current;
+    if (self && context.category && self->m_category == context.category) {
+        self->m_lines.append(text);
+        return;
+    }
+    if (self && self->m_previous) self->m_previous(type, context, text);
+}
+
 }  // namespace torvane::test

@@ -48,7 +48,7 @@ std::string caseName(const char* what) {
 }
 
 void expectShowing(MainWindow& window, Program& program, const ViewCase& c) {
-    EXPECT_EQ(program.shell.currentView(), c.view);
+    EXPECT_EQ(program.shell().currentView(), c.view);
     EXPECT_EQ(window.windowTitle(), QString::fromLatin1(c.caption));
     EXPECT_EQ(window.currentPanel(), window.viewPanel(c.view));
     EXPECT_EQ(window.currentPanel()->objectName(), QString::fromLatin1(c.panel));
@@ -72,7 +72,7 @@ TEST_F(ShellTest, StartsOnServersWithViewsDisabledUntilHandshake) {
     EXPECT_TRUE(find<QToolButton>("ToolButton6")->isEnabled());
     EXPECT_TRUE(find<QMenu>("File1")->menuAction()->isEnabled());
 
-    program->shell.setViewsEnabled(true);
+    program->shell().setViewsEnabled(true);
     EXPECT_TRUE(window->viewButton(View::Stats)->isEnabled());
     EXPECT_TRUE(find<QMenu>("View1")->menuAction()->isEnabled());
     EXPECT_TRUE(find<QMenu>("Commands1")->menuAction()->isEnabled());
@@ -80,7 +80,7 @@ TEST_F(ShellTest, StartsOnServersWithViewsDisabledUntilHandshake) {
 }
 
 TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
-    program->shell.setViewsEnabled(true);
+    program->shell().setViewsEnabled(true);
     for (Path path : {Path::ToolbarButton, Path::ViewMenu, Path::ShellState}) {
         // Walk the views backwards so that every step is a real change.
         for (int i = int(std::size(ViewCases)) - 1; i >= 0; --i) {
@@ -89,7 +89,7 @@ TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
             switch (path) {
             case Path::ToolbarButton: window->viewButton(c.view)->click(); break;
             case Path::ViewMenu: window->viewMenuItem(c.view)->trigger(); break;
-            case Path::ShellState: program->shell.setCurrentView(c.view); break;
+            case Path::ShellState: program->shell().setCurrentView(c.view); break;
             }
             expectShowing(*window, *program, c);
         }
@@ -97,7 +97,7 @@ TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
 }
 
 TEST_F(ShellTest, SettingsOpensOnceAndLeavesTheViewAlone) {
-    program->shell.setViewsEnabled(true);
+    program->shell().setViewsEnabled(true);
     window->show();
     window->viewMenuItem(View::Downloads)->trigger();
     find<QToolButton>("ToolButton4")->click();
@@ -117,9 +117,9 @@ TEST_F(ShellTest, SettingsOpensOnceAndLeavesTheViewAlone) {
 }
 
 TEST_F(ShellTest, SettingsViewAskedByStartupOpensTheDialogOverTheCurrentView) {
-    program->shell.setCurrentView(View::Settings);
+    program->shell().setCurrentView(View::Settings);
     EXPECT_TRUE(window->settingsDialog()->isVisible());
-    EXPECT_EQ(program->shell.currentView(), View::Servers);
+    EXPECT_EQ(program->shell().currentView(), View::Servers);
     expectShowing(*window, *program, ViewCases[0]);
 }
 
@@ -131,9 +131,9 @@ TEST_F(ShellTest, StatusBarsShowTheirTextsAndFollowTheShell) {
         EXPECT_EQ(window->sbarPanel(i)->text(), initial[i]);
         EXPECT_EQ(window->sbarPanel(i)->width(), widths[i]) << i;
     }
-    program->shell.setSbarText(1, "Servers: (2/9)");
+    program->shell().setSbarText(1, "Servers: (2/9)");
     EXPECT_EQ(window->sbarPanel(1)->text(), "Servers: (2/9)");
-    program->shell.setStatusText("Searching for: linux");
+    program->shell().setStatusText("Searching for: linux");
     EXPECT_EQ(window->fullbarPanel(1)->text(), "Searching for: linux");
     EXPECT_EQ(window->fullbarPanel(0)->width(), 5);
 }
@@ -170,7 +170,7 @@ TEST_F(ShellTest, GridLinesFollowTheSettingOnAllTenLists) {
     expected.sort();
     EXPECT_EQ(shown, expected);
     for (bool on : {false, true, false}) {
-        program->settings.set("displaygrids", on);
+        program->settings().set("displaygrids", on);
         for (ReportListView* view : views) EXPECT_EQ(view->gridLines(), on) << view->objectName().toStdString();
     }
 }
@@ -191,7 +191,7 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     ASSERT_TRUE(dl->list().sortDescending());
 
     window.reset();
-    program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
+    buildProgram();
     window = std::make_unique<MainWindow>(*program);
     dl = window->findChild<ReportListView*>("dllist");
     sv = window->findChild<ReportListView*>("serverlist");
@@ -221,7 +221,7 @@ class CloseRequest : public ShellTest, public ::testing::WithParamInterface<Clos
 
 TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
     const CloseCase& c = GetParam();
-    program->settings.set("closetotray", c.closeToTray);
+    program->settings().set("closetotray", c.closeToTray);
     window->setSystemTrayAvailable(c.trayAvailable);
     window->show();
     int ended = 0;
@@ -232,7 +232,7 @@ TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
     EXPECT_EQ(window->isVisible(), c.visibleAfter);
     EXPECT_EQ(window->isMinimized(), c.minimisedAfter);
     const QString note = Lifecycle::NoTrayText;
-    EXPECT_EQ(program->console.lines().count(note), c.noTrayNote ? 1 : 0);
+    EXPECT_EQ(program->console().lines().count(note), c.noTrayNote ? 1 : 0);
     // "Exit" always ends the program.
     if (!c.endsProgram) {
         window->exitProgram();
@@ -250,14 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return caseName(info.param.what); });
 
 TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
-    program->settings.set("closetotray", true);
+    program->settings().set("closetotray", true);
     window->setSystemTrayAvailable(false);
     window->show();
     window->goToTray();
     window->showNormal();
     window->goToTray();
     const QString note = Lifecycle::NoTrayText;
-    EXPECT_EQ(program->console.lines().count(note), 1);
+    EXPECT_EQ(program->console().lines().count(note), 1);
     int ended = 0;
     QObject::connect(window.get(), &MainWindow::closedForGood, [&] { ++ended; });
     window->close();  // already minimised: this close is not refused again
@@ -292,7 +292,7 @@ TEST_F(ConnectedShell, KillCoreAnsweredYesSendsKillCore) {
 }
 
 TEST_F(ConnectedShell, CloseWithoutTrayClosesTheConnectionFirst) {
-    program->settings.set("closetotray", false);
+    program->settings().set("closetotray", false);
     window->show();
     window->close();
     EXPECT_TRUE(program->connection().shuttingDown());
@@ -348,16 +348,16 @@ TEST_P(StartupTick, ShowsHidesOrMinimisesTheWindow) {
     const StartCase& c = GetParam();
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
-    program->settings.set("host", "127.0.0.1");
-    program->settings.set("port", c.firstRun ? QString("4001") : QString::number(core.port()));
-    program->settings.set("pass", c.firstRun ? QString("murkel") : QString("secret"));
-    program->settings.set("autotray", c.autotray);
+    program->settings().set("host", "127.0.0.1");
+    program->settings().set("port", c.firstRun ? QString("4001") : QString::number(core.port()));
+    program->settings().set("pass", c.firstRun ? QString("murkel") : QString("secret"));
+    program->settings().set("autotray", c.autotray);
     window->setSystemTrayAvailable(c.trayAvailable);
     program->lifecycle().startupTick();
     EXPECT_EQ(window->isVisible(), c.visible);
     EXPECT_EQ(window->isMinimized(), c.minimised);
     EXPECT_EQ(window->settingsDialog()->isVisible(), c.settingsOpen);
-    EXPECT_EQ(program->console.lines().count(Lifecycle::NoTrayText), c.autotray && !c.trayAvailable ? 1 : 0);
+    EXPECT_EQ(program->console().lines().count(Lifecycle::NoTrayText), c.autotray && !c.trayAvailable ? 1 : 0);
     if (c.firstRun) {
         EXPECT_EQ(prompter.messages, QStringList{Lifecycle::WelcomeText});
     } else {

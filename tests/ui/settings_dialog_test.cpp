@@ -93,7 +93,7 @@ TEST_F(ShellTest, SettingsDialogHasBothTabsAndSixPagesInOrder) {
 
 TEST_F(ShellTest, EveryCheckBoxIsOnItsPageAndBoundBothWays) {
     SettingsDialog* d = window->settingsDialog();
-    Settings& s = program->settings;
+    Settings& s = program->settings();
     for (const BoxCase& c : Boxes) {
         SCOPED_TRACE(c.name);
         QWidget* page = d->page(c.page);
@@ -116,7 +116,7 @@ TEST_F(ShellTest, EveryCheckBoxIsOnItsPageAndBoundBothWays) {
 
 TEST_F(ShellTest, EveryFieldIsLabelledAndBoundBothWays) {
     SettingsDialog* d = window->settingsDialog();
-    Settings& s = program->settings;
+    Settings& s = program->settings();
     for (const FieldCase& c : Fields) {
         SCOPED_TRACE(c.name);
         QWidget* page = d->page(c.page);
@@ -160,7 +160,7 @@ TEST_F(ShellTest, UntickingUsePasswordEmptiesThePasswordAndTickingKeepsIt) {
     pass->setText("secret");
     usepw->setChecked(true);
     usepw->setChecked(false);
-    EXPECT_EQ(program->settings.text("pass"), "");
+    EXPECT_EQ(program->settings().text("pass"), "");
     EXPECT_EQ(pass->text(), "");
     pass->setText("again");
     usepw->setChecked(true);

@@ -1,11 +1,8 @@
 #pragma once
-// A program and its main window, headless, with a scripted prompter, a recording
-// desktop and a manual clock. Column settings go to Qt's test locations.
+// A program and its main window, headless, on the program-on-core set-up (the core is
+// only attached by the connected variant). Column settings go to Qt's test locations.
 
-#include "fakecore/fake_core.h"
-#include "foundation/clock.h"
-#include "program/program.h"
-#include "support/scripted_prompter.h"
+#include "support/program_on_core.h"
 #include "support/test_support.h"
 #include "ui/main_window.h"
 
@@ -20,11 +17,11 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace torvane::test {
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ::testing::Test, protected ProgramOnCore {
 protected:
     void SetUp() override {
         QStandardPaths::setTestModeEnabled(true);
-        program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
+        buildProgram();
         window = std::make_unique<MainWindow>(*program);
     }
     void TearDown() override {
@@ -36,11 +33,6 @@ protected:
         return window->findChild<T*>(name);
     }
 
-    ScriptedPrompter prompter;
-    RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    std::unique_ptr<Program> program;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -50,15 +42,12 @@ class ConnectedShell : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        ASSERT_TRUE(core.listen());
-        program->settings.set("host", "127.0.0.1");
-        program->settings.set("port", QString::number(core.port()));
+        ASSERT_TRUE(attachCore());
         window->action("Connecttocore1")->trigger();
-        ASSERT_TRUE(waitUntil([&] { return program->shell.viewsEnabled(); }));
+        ASSERT_TRUE(waitUntil([&] { return program->shell().viewsEnabled(); }));
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
         core.clearReceived();
     }
-    fakecore::FakeCore core;
 };
 
 }  // namespace torvane::test

@@ -27,7 +27,7 @@ void open(QMenu* menu) { emit menu->aboutToShow(); }
 }  // namespace
 
 TEST_F(ConnectedShell, ServerMenuSendsOneCommandPerSelectedRowInListOrder) {
-    ReportList& servers = program->lists.get("serverlist");
+    ReportList& servers = program->lists().get("serverlist");
     for (const char* id : {"7", "12", "30"}) servers.addRow(id, {"", "Donkey", "1.2.3.4:4661"});
     QMenu* menu = menuNamed(*window, "serverpopup");
     ASSERT_TRUE(menu);
@@ -74,11 +74,11 @@ TEST_F(ConnectedShell, FindFriendSendsTheTypedNameAndBlanksSendNothing) {
     ASSERT_EQ(core.received().size(), 1);
     EXPECT_EQ(core.received()[0].opcode, 18);
     EXPECT_EQ(core.received()[0].payload, test::hex("05 00") + " bob ");
-    EXPECT_EQ(program->shell.statusText(), "Searching for friend:  bob ");
+    EXPECT_EQ(program->shell().statusText(), "Searching for friend:  bob ");
 }
 
 TEST_F(ConnectedShell, FriendMenuFollowsTheSelection) {
-    ReportList& friends = program->lists.get("friendsuserlist");
+    ReportList& friends = program->lists().get("friendsuserlist");
     friends.addRow("41", {"alice"});
     QMenu* menu = menuNamed(*window, "PopupMenu8");
     QAction* send = menu->findChild<QAction*>("Sendmsg1");

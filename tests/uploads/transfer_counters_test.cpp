@@ -42,17 +42,6 @@ TEST(ClientStats, FieldsAtTheirOffsetsWith64BitCountersAndTrailingNetworksIgnore
     EXPECT_EQ(settings.counter("oldulcounter"), 0x1'2345'6789LL);
 }
 
-TEST(ClientStats, ShortBodyReadsMissingFieldsAsZero) {
-    Settings settings;
-    TransferCounters c(settings);
-    c.DownloadedFileCount = 9;
-    c.handleClientStats(EncodeInt(2, 49) + WireWriter().int64(7).int64(8).int64(9).int32(3).int32(11).bytes());
-    EXPECT_EQ(c.SessionDownloaded, 8);
-    EXPECT_EQ(c.UploadRate1, 11);
-    EXPECT_EQ(c.DownloadRate1, 0);
-    EXPECT_EQ(c.DownloadedFileCount, 0);
-}
-
 TEST(ClientStats, AllSessionTotalsGrowByNewBytesOnly) {
     struct Case { qint64 last, now, growth; const char* what; };
     const Case cases[] = {

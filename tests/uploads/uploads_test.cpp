@@ -9,6 +9,7 @@
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "uploads/uploads.h"
+#include "support/headless_program.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,16 +28,11 @@ QByteArray sharedFileUpload(qint32 num, qint64 uploaded, qint32 requests) {
     return WireWriter().int32(num).int64(uploaded).int32(requests).bytes();
 }
 
-struct UploadsTest : ::testing::Test {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
-    ReportList& list = program.lists.get("uploadlist");
+struct UploadsTest : ::testing::Test, test::HeadlessProgram {
+    ReportList& list = program.lists().get("uploadlist");
 
-    UploadsTest() { program.statistics->timer().stop(); }
-    void send(quint16 op, const QByteArray& payload) { program.dispatcher.dispatch(body(op, payload)); }
+    UploadsTest() { program.statistics().timer().stop(); }
+    void send(quint16 op, const QByteArray& payload) { program.dispatcher().dispatch(body(op, payload)); }
 };
 
 }  // namespace
@@ -54,8 +50,8 @@ TEST(UploadRatioText, PercentRoundedHalfUpAndNoRatioForEmptyFiles) {
 TEST_F(UploadsTest, SharedFileInfoAddsEntryAndRow) {
     const QByteArray md4 = test::hex("01 23 45 67 89 ab cd ef fe dc ba 98 76 54 32 10");
     send(opcode::SharedFileInfo, sharedFileInfo(7, "song.mp3", 1000, 2500, 4, md4) + "trailing");
-    ASSERT_EQ(program.uploads->sharedTable().count(), 1);
-    const shared_info& e = program.uploads->sharedTable().entries()[0];
+    ASSERT_EQ(program.uploads().sharedTable().count(), 1);
+    const shared_info& e = program.uploads().sharedTable().entries()[0];
     EXPECT_EQ(e.num, 7);
     EXPECT_EQ(e.network, 1);
     EXPECT_EQ(e.name, "song.mp3");
@@ -70,8 +66,8 @@ TEST_F(UploadsTest, SharedFileInfoAddsEntryAndRow) {
 TEST_F(UploadsTest, RepeatedSharedFileInfoKeepsTheFirstDescription) {
     send(opcode::SharedFileInfo, sharedFileInfo(7, "first", 1000, 10, 1));
     send(opcode::SharedFileInfo, sharedFileInfo(7, "second", 5000, 4000, 9));
-    ASSERT_EQ(program.uploads->sharedTable().count(), 1);
-    EXPECT_EQ(program.uploads->sharedTable().entries()[0].name, "first");
+    ASSERT_EQ(program.uploads().sharedTable().count(), 1);
+    EXPECT_EQ(program.uploads().sharedTable().entries()[0].name, "first");
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.rowTexts(0), (QStringList{"7", "first", "1", "10 bytes", "1000 bytes", "1 %"}));
 }
@@ -84,16 +80,16 @@ TEST_F(UploadsTest, UploadCountersUpdateTheirCellsOnly) {
     send(opcode::SharedFileUpload, sharedFileUpload(99, 1, 2));  // unknown: nothing
     EXPECT_EQ(list.rowTexts(0), (QStringList{"3", "a", "2", "1 bytes", "3 bytes", "33.33 %"}));
     EXPECT_EQ(list.rowTexts(1), (QStringList{"5", "b", "12", "2.44 KB", "1000 bytes", "250 %"}));
-    EXPECT_EQ(program.uploads->sharedTable().find(5)->uploaded, 2500u);
-    EXPECT_EQ(program.uploads->sharedTable().count(), 2);
+    EXPECT_EQ(program.uploads().sharedTable().find(5)->uploaded, 2500u);
+    EXPECT_EQ(program.uploads().sharedTable().count(), 2);
     EXPECT_EQ(list.count(), 2);
 }
 
 TEST_F(UploadsTest, CountersOf4GiBAndMoreKeepTheirLow32Bits) {
     send(opcode::SharedFileInfo, sharedFileInfo(1, "big", 1000, (qint64(1) << 32) + 500, 0));
-    EXPECT_EQ(program.uploads->sharedTable().find(1)->uploaded, 500u);
+    EXPECT_EQ(program.uploads().sharedTable().find(1)->uploaded, 500u);
     send(opcode::SharedFileUpload, sharedFileUpload(1, (qint64(3) << 32) + 2000, 1));
-    EXPECT_EQ(program.uploads->sharedTable().find(1)->uploaded, 2000u);
+    EXPECT_EQ(program.uploads().sharedTable().find(1)->uploaded, 2000u);
     EXPECT_EQ(list.text(0, 5), "200 %");
 }
 
@@ -104,22 +100,22 @@ TEST_F(UploadsTest, UnsharedRemovesEntryAndRowAndIgnoresUnknownNumbers) {
     send(opcode::SharedFileUnshared, WireWriter().int32(4).bytes());
     EXPECT_EQ(list.count(), 3);
     send(opcode::SharedFileUnshared, WireWriter().int32(1).bytes());
-    EXPECT_EQ(program.uploads->sharedTable().count(), 1);
+    EXPECT_EQ(program.uploads().sharedTable().count(), 1);
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.caption(0), "2");
     EXPECT_EQ(list.caption(1), "4");
 }
 
 TEST_F(UploadsTest, SizesInBytesWhenAskedAndLongOrLatin1NamesShownSafely) {
-    program.settings.set("sizeinbyte", true);
+    program.settings().set("sizeinbyte", true);
     const QByteArray longName(300, 'x');
     send(opcode::SharedFileInfo, sharedFileInfo(1, longName, 1572864, 1025, 0));
     send(opcode::SharedFileInfo, sharedFileInfo(2, "caf\xe9", 10, 0, 0));
-    EXPECT_EQ(program.uploads->sharedTable().find(1)->name.size(), 255);
+    EXPECT_EQ(program.uploads().sharedTable().find(1)->name.size(), 255);
     EXPECT_EQ(list.text(0, 3), "1025 bytes");
     EXPECT_EQ(list.text(0, 4), "1572864 bytes");
     EXPECT_EQ(list.text(1, 1), QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_EQ(program.uploads->sharedTable().find(2)->name, "caf\xe9");  // bytes kept as sent
+    EXPECT_EQ(program.uploads().sharedTable().find(2)->name, "caf\xe9");  // bytes kept as sent
 }
 
 TEST_F(UploadsTest, HeaderClicksSortSizesByMagnitudeAndNamesAsText) {
@@ -144,18 +140,18 @@ TEST(UploadsWithCore, RefreshListAnswersUpdateRowsAndDisconnectEmptiesEverything
     ASSERT_TRUE(wired.build());
     fakecore::FakeCore& core = wired.core;
     Program& program = *wired.program;
-    program.statistics->timer().stop();
-    program.settings.set("recon", false);
+    program.statistics().timer().stop();
+    program.settings().set("recon", false);
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
 
-    ReportList& list = program.lists.get("uploadlist");
-    ReportList& shared = program.lists.get("sharedfileslist");
+    ReportList& list = program.lists().get("uploadlist");
+    ReportList& shared = program.lists().get("sharedfileslist");
     core.send(opcode::SharedFileInfo, sharedFileInfo(4, "x.avi", 1000, 0, 0));
     ASSERT_TRUE(test::waitUntil([&] { return list.count() == 1; }));
     shared.addRow("8", {"made by the downloads", "1 KB"});
 
-    program.uploads->RefreshList();
+    program.uploads().RefreshList();
     ASSERT_TRUE(test::waitUntil([&] { return !core.receivedWith(opcode::RefreshUploads).isEmpty(); }));
     EXPECT_EQ(core.receivedWith(opcode::RefreshUploads).first().payload, QByteArray());
 
@@ -164,13 +160,13 @@ TEST(UploadsWithCore, RefreshListAnswersUpdateRowsAndDisconnectEmptiesEverything
                                        .int32(1).int32(2).int32(0).int32(0).bytes());
     ASSERT_TRUE(test::waitUntil([&] { return list.text(0, 2) == "3"; }));
     EXPECT_EQ(list.rowTexts(0), (QStringList{"4", "x.avi", "3", "500 bytes", "1000 bytes", "50 %"}));
-    ASSERT_TRUE(test::waitUntil([&] { return program.uploads->counters().SessionDownloaded == 400; }));
+    ASSERT_TRUE(test::waitUntil([&] { return program.uploads().counters().SessionDownloaded == 400; }));
 
     core.closeClient();
     ASSERT_TRUE(test::waitUntil([&] { return !program.connection().isConnected() && list.count() == 0; }));
     EXPECT_EQ(shared.count(), 0);
-    EXPECT_EQ(program.uploads->sharedTable().count(), 0);
-    EXPECT_EQ(program.uploads->counters().SessionDownloaded, 0);
-    EXPECT_EQ(program.uploads->counters().downloadRate(), 0);
-    EXPECT_EQ(program.uploads->counters().allSessionsDownloaded(), 400);  // totals survive
+    EXPECT_EQ(program.uploads().sharedTable().count(), 0);
+    EXPECT_EQ(program.uploads().counters().SessionDownloaded, 0);
+    EXPECT_EQ(program.uploads().counters().downloadRate(), 0);
+    EXPECT_EQ(program.uploads().counters().allSessionsDownloaded(), 400);  // totals survive
 }

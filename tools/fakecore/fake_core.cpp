@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <sys/socket.h>
+
 namespace fakecore {
 
 using torvane::DecodeInt;
@@ -19,6 +21,8 @@ QByteArray coreProtocolLong(qint32 version, qint32 maxSent, qint32 maxRead) {
 FakeCore::FakeCore(QObject* parent) : QObject(parent) {
     setGreetingVersion(41);
     connect(&m_server, &QTcpServer::newConnection, this, &FakeCore::onNewConnection);
+    m_trickleTimer.setInterval(BigCoreTrickle::IntervalMs);
+    connect(&m_trickleTimer, &QTimer::timeout, this, &FakeCore::trickleTick);
 }
 
 bool FakeCore::listen(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
@@ -38,9 +42,15 @@ void FakeCore::onNewConnection() {
         m_client = s;
         ++m_connections;
         m_inbox.clear();
+        stopFeeding();
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onReadyRead(s); });
+        connect(s, &QTcpSocket::bytesWritten, this, [this, s] {
+            if (s == m_client) topUp();
+        });
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            if (s == m_client) emit clientDisconnected();
+            if (s != m_client) return;
+            stopFeeding();
+            emit clientDisconnected();
         });
         if (!m_greeting.isEmpty()) sendRaw(m_greeting);
         emit clientConnected();
@@ -99,6 +109,73 @@ void FakeCore::closeClient() {
     if (m_client) m_client->disconnectFromHost();
 }
 
+void FakeCore::stream(ByteSource source) {
+    m_source = std::move(source);
+    topUp();
+}
+
+void FakeCore::streamBigCore(const BigCoreShape& shape) {
+    auto burst = std::make_shared<BigCoreBurst>(shape);
+    m_burst = burst;
+    stream([burst](QByteArray& out, qint64 atLeast) { return burst->fill(out, atLeast); });
+}
+
+void FakeCore::topUp() {
+    if (m_toppingUp || !m_source) return;
+    if (!hasClient()) {
+        m_source = {};
+        return;
+    }
+    m_toppingUp = true;
+    // No flush here: the socket writes when the event loop lets it and says so with
+    // bytesWritten, which brings us back for the next piece.
+    while (m_source && m_client->bytesToWrite() < StreamWindow) {
+        QByteArray piece;
+        const bool more = m_source(piece, StreamPiece);
+        if (!piece.isEmpty()) m_client->write(piece);
+        if (!more) m_source = {};
+    }
+    m_toppingUp = false;
+    if (!m_source) {
+        emit streamFinished();
+        advanceScenario();
+    }
+}
+
+void FakeCore::startTrickle(const BigCoreShape& shape, qint64 steps) {
+    m_trickle = std::make_unique<BigCoreTrickle>(shape);
+    m_trickleLeft = steps;
+    m_trickleTimer.start();
+}
+
+void FakeCore::trickleTick() {
+    if (!hasClient()) {
+        m_trickleTimer.stop();
+        return;
+    }
+    if (streaming() || !m_trickle) return;  // the burst goes first
+    sendRaw(m_trickle->step());
+    if (m_trickleLeft > 0 && --m_trickleLeft == 0) {
+        m_trickleTimer.stop();
+        advanceScenario();
+    }
+}
+
+void FakeCore::stopFeeding() {
+    m_source = {};
+    m_trickleTimer.stop();
+    m_trickleLeft = 0;
+}
+
+void FakeCore::resetClient() {
+    if (!m_client) return;
+    // Lingering for no time makes the close send a reset.
+    const linger hard{1, 0};
+    ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    stopFeeding();
+    m_client->abort();
+}
+
 bool FakeCore::playScenario(const QString& text) {
     ParseResult parsed = parseScenario(text);
     if (!parsed.ok()) {
@@ -125,7 +202,7 @@ bool FakeCore::playScenarioFile(const QString& path) {
 void FakeCore::advanceScenario() {
     if (m_advancing || !scenarioRunning() || !hasClient()) return;
     m_advancing = true;
-    while (scenarioRunning() && hasClient()) {
+    while (scenarioRunning() && hasClient() && !streaming() && !trickling()) {
         const ScenarioStep& step = m_scenario[m_scenarioPos];
         if (step.kind == ScenarioStep::WaitFor) {
             qsizetype found = -1;
@@ -137,6 +214,14 @@ void FakeCore::advanceScenario() {
             send(step.opcode, step.bytes);
         } else if (step.kind == ScenarioStep::Raw) {
             sendRaw(step.bytes);
+        } else if (step.kind == ScenarioStep::BigCore) {
+            ++m_scenarioPos;
+            streamBigCore(step.shape);
+            continue;
+        } else if (step.kind == ScenarioStep::Trickle) {
+            ++m_scenarioPos;
+            startTrickle(step.shape, step.count);
+            continue;
         } else if (step.kind == ScenarioStep::Close) {
             ++m_scenarioPos;
             closeClient();
@@ -145,7 +230,7 @@ void FakeCore::advanceScenario() {
         ++m_scenarioPos;
     }
     m_advancing = false;
-    if (!scenarioRunning() && !m_scenario.isEmpty()) {
+    if (!scenarioRunning() && !streaming() && !trickling() && !m_scenario.isEmpty()) {
         m_scenario.clear();
         m_scenarioPos = 0;
         emit scenarioFinished();

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 namespace fakecore {
 
@@ -43,6 +46,26 @@ public:
     bool sendFields(quint16 opcode, const QString& fields);
     void sendRaw(const QByteArray& bytes);
     void closeClient();
+    // Hangs up hard, as a killed core does: the program sees a reset, not an orderly close.
+    void resetClient();
+
+    // Hands out bytes in pieces; false once the piece it just gave was the last.
+    using ByteSource = std::function<bool(QByteArray& out, qint64 atLeast)>;
+    // Sends what `source` hands out as fast as the program takes it, as a core sends its
+    // login burst: at most StreamWindow bytes wait in the socket, topped up in pieces of
+    // StreamPiece whenever some were written. Scenario steps after it wait until it ends.
+    static constexpr qint64 StreamWindow = 2 * 1024 * 1024;
+    static constexpr qint64 StreamPiece = 512 * 1024;
+    void stream(ByteSource source);
+    bool streaming() const { return bool(m_source); }
+    // A big core's login burst (big_core.h), streamed; lastBurst() counts what went out.
+    void streamBigCore(const BigCoreShape& shape);
+    const BigCoreBurst* lastBurst() const { return m_burst.get(); }
+    // Its state changes, one step every 100 ms once no stream is running; `steps` 0 goes
+    // on until the connection ends.
+    void startTrickle(const BigCoreShape& shape, qint64 steps = 0);
+    bool trickling() const { return m_trickleTimer.isActive(); }
+    qint64 trickleSteps() const { return m_trickle ? m_trickle->steps() : 0; }
 
     // Plays the steps now if a program is connected, else as soon as one connects (after
     // the greeting). Returns false, and plays nothing, when the text has an error
@@ -65,11 +88,15 @@ signals:
     void packetReceived(const fakecore::Packet& packet);
     void clientDisconnected();
     void scenarioFinished();
+    void streamFinished();
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void advanceScenario();
+    void topUp();
+    void trickleTick();
+    void stopFeeding();
 
     QTcpServer m_server;
     QPointer<QTcpSocket> m_client;
@@ -83,6 +110,13 @@ private:
     qsizetype m_scenarioPos = 0;
     qsizetype m_waitCursor = 0;  // first received packet a wait-for may still take
     bool m_advancing = false;
+
+    ByteSource m_source;
+    bool m_toppingUp = false;
+    std::shared_ptr<BigCoreBurst> m_burst;
+    std::unique_ptr<BigCoreTrickle> m_trickle;
+    qint64 m_trickleLeft = 0;  // steps still to send; 0 for endless
+    QTimer m_trickleTimer;
     QString m_error;
 };
 

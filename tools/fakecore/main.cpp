@@ -21,7 +21,12 @@ int main(int argc, char** argv) {
         "version", "41");
     const QCommandLineOption greetingOpt("greeting-hex", "Greet with these raw bytes instead.", "hex");
     const QCommandLineOption scenarioOpt("scenario", "Play this scenario file on each connection.", "file");
-    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt});
+    const QCommandLineOption bigcoreOpt(
+        "bigcore", "After the password, send the state of a very big core as fast as the program takes it, "
+                   "then a few state changes every 100 ms.");
+    const QCommandLineOption seedOpt("seed", "Seed of the big core's records.", "n", "1");
+    const QCommandLineOption twiceOpt("twice", "Send every record of the big core twice (an early login).");
+    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt});
     cli.process(app);
 
     QTextStream out(stdout);
@@ -54,6 +59,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (cli.isSet(bigcoreOpt)) {
+        if (!scenarioText.isEmpty()) {
+            err << "fakecore: --bigcore and --scenario exclude each other\n";
+            return 2;
+        }
+        const quint64 seed = cli.value(seedOpt).toULongLong(&ok);
+        if (!ok) {
+            err << "fakecore: --seed needs a number\n";
+            return 2;
+        }
+        scenarioText = QStringLiteral("wait-for 5\nbigcore seed=%1%2\ntrickle\n")
+                           .arg(seed)
+                           .arg(cli.isSet(twiceOpt) ? QStringLiteral(" twice") : QString());
+    }
     const quint16 port = quint16(cli.value(portOpt).toUInt(&ok));
     if (!ok || !core.listen(port)) {
         err << "fakecore: cannot listen on 127.0.0.1:" << cli.value(portOpt) << "\n";
@@ -67,6 +86,14 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&core, &fakecore::FakeCore::clientDisconnected, [&] { out << "disconnected" << Qt::endl; });
     QObject::connect(&core, &fakecore::FakeCore::scenarioFinished, [&] { out << "scenario done" << Qt::endl; });
+    QObject::connect(&core, &fakecore::FakeCore::streamFinished, [&] {
+        const fakecore::BigCoreBurst* burst = core.lastBurst();
+        if (!burst || !burst->atEnd()) return;
+        out << "burst sent: " << burst->bytes() << " bytes;";
+        for (auto it = burst->frames().begin(); it != burst->frames().end(); ++it)
+            out << " opcode " << it.key() << " x" << it.value();
+        out << Qt::endl;
+    });
     QObject::connect(&core, &fakecore::FakeCore::packetReceived, [&](const fakecore::Packet& p) {
         out << "<- opcode " << p.opcode << " length " << p.payload.size() + 2;
         if (!p.payload.isEmpty()) out << ": " << p.payload.toHex(' ');

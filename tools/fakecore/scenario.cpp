@@ -226,6 +226,7 @@ std::optional<QByteArray> parseFields(const QString& fields, QString* error) {
 
 ParseResult parseScenario(const QString& text) {
     ParseResult result;
+    BigCoreShape lastShape;
     const QStringList lines = text.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = withoutComment(lines[i]).trimmed();
@@ -272,6 +273,24 @@ ParseResult parseScenario(const QString& text) {
             }
             step.kind = ScenarioStep::Raw;
             step.bytes = *bytes;
+        } else if (verb == "bigcore") {
+            const auto shape = parseBigCoreShape(rest, &error);
+            if (!shape) {
+                fail(error);
+                return result;
+            }
+            step.kind = ScenarioStep::BigCore;
+            step.shape = *shape;
+            lastShape = *shape;
+        } else if (verb == "trickle") {
+            const auto steps = rest.isEmpty() ? std::optional<qint64>(0) : number(rest);
+            if (!steps || *steps < 0) {
+                fail(QStringLiteral("trickle takes a number of steps"));
+                return result;
+            }
+            step.kind = ScenarioStep::Trickle;
+            step.shape = lastShape;
+            step.count = *steps;
         } else if (verb == "close" && rest.isEmpty()) {
             step.kind = ScenarioStep::Close;
         } else {

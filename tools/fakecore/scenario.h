@@ -7,11 +7,15 @@
 //   raw 0a000000 2b00             bytes as they are, no frame added (spaces allowed)
 //   wait-for 5                    until a packet with opcode 5 has come from the program
 //   close                         hang up on the program
+//   bigcore seed=7 twice clients=10   a big core's login burst (big_core.h), streamed
+//   trickle 50                    its state changes, one step per 100 ms (0: endless)
 //
 // Fields of `send`: i8: i16: i32: i64: (decimal or 0x hex, negative allowed),
 // s:"text" (escapes \" \\ \n \r \t \xNN), ip:a.b.c.d, md4:<32 hex digits>,
 // strs:["a","b"] (a string list with its count), hex:<bytes>, and
 // tag:<type>:"name":<value> (types 0..6; value as number, "text", a.b.c.d or a:b).
+
+#include "fakecore/big_core.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,10 +25,12 @@
 namespace fakecore {
 
 struct ScenarioStep {
-    enum Kind { Send, Raw, WaitFor, Close };
+    enum Kind { Send, Raw, WaitFor, Close, BigCore, Trickle };
     Kind kind = Send;
     quint16 opcode = 0;   // Send, WaitFor
     QByteArray bytes;     // Send: the payload; Raw: the bytes
+    BigCoreShape shape;   // BigCore; Trickle uses the last BigCore step's shape
+    qint64 count = 0;     // Trickle: steps, 0 for endless
     int line = 0;         // in the scenario text, from 1
 };
 

@@ -39,16 +39,16 @@ void settle() {
 // A few rows in the lists whose views the pictures show, so that rows, columns and grid
 // lines can be judged. Subsystems that fill these lists from a core replace them.
 void addSampleRows(Program& program) {
-    ReportList& servers = program.lists.get(QStringLiteral("serverlist"));
+    ReportList& servers = program.lists().get(QStringLiteral("serverlist"));
     servers.addRow(QStringLiteral("12"), {QStringLiteral("DE"), QStringLiteral("Donkey"), QStringLiteral("81.169.1.2:4661"),
                                           QStringLiteral("Connected"), QStringLiteral("120345"), QStringLiteral("9876543"),
                                           QStringLiteral("Sample server [a sample description]")});
     servers.addRow(QStringLiteral("15"), {QStringLiteral("NL"), QStringLiteral("Donkey"), QStringLiteral("62.241.53.4:4242"),
                                           QStringLiteral("Not connected"), QStringLiteral("0"), QStringLiteral("0"),
                                           QStringLiteral("Another server []")});
-    ReportList& friends = program.lists.get(QStringLiteral("friendsuserlist"));
+    ReportList& friends = program.lists().get(QStringLiteral("friendsuserlist"));
     friends.addRow(QStringLiteral("301"), {QStringLiteral("sample_friend")});
-    ReportList& files = program.lists.get(QStringLiteral("browsefileslist"));
+    ReportList& files = program.lists().get(QStringLiteral("browsefileslist"));
     files.addRow(QStringLiteral("4001"), {QStringLiteral("sample file.iso"), QStringLiteral("650.00 MB")});
 }
 
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     Program program(prompter, desktop, clock, programDir.path());
     MainWindow window(program);
     addSampleRows(program);
-    program.settings.set(QStringLiteral("enableconsole"), true);
-    program.shell.setViewsEnabled(true);
+    program.settings().set(QStringLiteral("enableconsole"), true);
+    program.shell().setViewsEnabled(true);
     window.show();
     settle();
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     settle();
     ok &= save(window.grab(), QDir(outDir).filePath(QStringLiteral("view-2-search-options.png")));
 
-    program.settings.set(QStringLiteral("enableconsole"), false);
+    program.settings().set(QStringLiteral("enableconsole"), false);
     window.showView(View::Downloads);
     settle();
     ok &= save(window.grab(), QDir(outDir).filePath(QStringLiteral("view-3-downloads-console-closed.png")));

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <string>
+
 namespace torvane {
 
 QByteArray EncodeInt(int width, qint64 value) {
@@ -19,11 +21,28 @@ qint64 DecodeInt(QByteArrayView bytes) {
     return static_cast<qint64>(v);
 }
 
+void WireReader::markOverrun() {
+    if (!m_overrun) m_overrunAt = std::min(m_pos, m_body.size());
+    m_overrun = true;
+}
+
+void WireReader::requireComplete() const {
+    if (m_overrun)
+        throw DecodeError("cut short: the field at byte " + std::to_string(m_overrunAt) + " runs past the end");
+}
+
+bool WireReader::elementFits() {
+    // Every list element takes at least one byte: a count the body cannot hold was cut short.
+    if (!atEnd()) return true;
+    markOverrun();
+    return false;
+}
+
 QByteArrayView WireReader::take(qsizetype n) {
     if (n < 0) n = 0;
     const qsizetype have = remaining();
     if (n > have) {
-        m_overrun = true;
+        markOverrun();
         QByteArrayView part = m_body.sliced(std::min(m_pos, m_body.size()), have);
         m_pos = m_body.size();
         return part;
@@ -48,7 +67,7 @@ QByteArray WireReader::string() {
 QList<QByteArray> WireReader::stringList() {
     const int n = int16();
     QList<QByteArray> out;
-    for (int i = 0; i < n && !atEnd(); ++i) out.append(string());
+    for (int i = 0; i < n && elementFits(); ++i) out.append(string());
     return out;
 }
 
@@ -99,7 +118,7 @@ Tag WireReader::tag() {
 QList<Tag> WireReader::tagList() {
     const int n = int16();
     QList<Tag> out;
-    for (int i = 0; i < n && !atEnd(); ++i) out.append(tag());
+    for (int i = 0; i < n && elementFits(); ++i) out.append(tag());
     return out;
 }
 

@@ -29,7 +29,8 @@ struct Tag {
 };
 
 // Reads fields in order. Fields that run past the end of the body come out as 0 or
-// empty (the core's messages are not validated); overrun() tells whether that happened.
+// empty; overrun() tells whether that happened, and stays set. A list whose count says
+// more elements than the body holds counts as an overrun too.
 class WireReader {
 public:
     explicit WireReader(QByteArrayView body, qsizetype offset = 0) : m_body(body), m_pos(offset) {}
@@ -54,12 +55,18 @@ public:
     qsizetype remaining() const { return m_pos >= m_body.size() ? 0 : m_body.size() - m_pos; }
     bool atEnd() const { return remaining() == 0; }
     bool overrun() const { return m_overrun; }
+    // Throws DecodeError when a field read so far ran past the end. Decoders call it
+    // before they touch a table, so a record cut short changes nothing.
+    void requireComplete() const;
 
 private:
     QByteArrayView take(qsizetype n);
+    void markOverrun();
+    bool elementFits();
     QByteArrayView m_body;
     qsizetype m_pos;
     bool m_overrun = false;
+    qsizetype m_overrunAt = 0;  // where the first field that did not fit began
 };
 
 // Builds a payload field by field.

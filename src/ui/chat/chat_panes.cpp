@@ -33,13 +33,13 @@ ChatBox::ChatBox(Program& program, qint32 client, QWidget* parent)
     m_input->setObjectName(QStringLiteral("sendtext"));
     layout->addWidget(m_chat, 1);
     layout->addWidget(m_input);
-    if (const ChatMessages* chat = program.chats->table().find(client)) {
+    if (const ChatMessages* chat = program.chats().table().find(client)) {
         for (const QString& line : chat->lines) m_chat->appendPlainText(line);
         if (chat->coreDisconnected) markDisconnected();
     }
     connect(m_input, &QLineEdit::returnPressed, this, [this] {
         // The text stays where it was typed unless it went out.
-        if (m_program.chats->send(m_client, m_input->text())) m_input->clear();
+        if (m_program.chats().send(m_client, m_input->text())) m_input->clear();
     });
 }
 
@@ -71,7 +71,7 @@ void ChatWindow::closeEvent(QCloseEvent* event) {
 
 ChatPanes::ChatPanes(Program& program, QWidget* area, QTabWidget* tabs, QWidget* closeButton, QObject* parent)
     : QObject(parent), m_program(program), m_area(area), m_tabs(tabs) {
-    Chats& chats = *program.chats;
+    Chats& chats = program.chats();
     connect(&chats, &Chats::chatOpened, this, &ChatPanes::open);
     connect(&chats, &Chats::chatClosed, this, &ChatPanes::close);
     connect(&chats, &Chats::lineAdded, this, [this](qint32 client, const QString& line) {
@@ -82,7 +82,7 @@ ChatPanes::ChatPanes(Program& program, QWidget* area, QTabWidget* tabs, QWidget*
     });
     if (auto* button = qobject_cast<QAbstractButton*>(closeButton))
         connect(button, &QAbstractButton::clicked, this, &ChatPanes::closeCurrentTab);
-    connect(&program.settings, &Settings::changed, this, [this](const QString& name) {
+    connect(&program.settings(), &Settings::changed, this, [this](const QString& name) {
         if (name == QLatin1String("privmsginfriends")) applyAreaShown();
     });
     applyAreaShown();
@@ -104,9 +104,9 @@ QList<ChatWindow*> ChatPanes::windows() const {
 }
 
 void ChatPanes::open(qint32 client) {
-    const ChatMessages* chat = m_program.chats->table().find(client);
+    const ChatMessages* chat = m_program.chats().table().find(client);
     if (!chat || m_boxes.contains(client)) return;
-    if (m_program.settings.flag(QStringLiteral("privmsginfriends"))) {
+    if (m_program.settings().flag(QStringLiteral("privmsginfriends"))) {
         auto* b = new ChatBox(m_program, client);
         m_tabs->addTab(b, ChatTabCaption(*chat));
         m_boxes.insert(client, b);
@@ -116,8 +116,8 @@ void ChatPanes::open(qint32 client) {
     w->setWindowTitle(ChatWindowCaption(*chat));
     w->setWindowIcon(m_area->window()->windowIcon());  // a window of its own, with the program's icon
     connect(w, &ChatWindow::closed, this, [this](qint32 c) {
-        if (m_program.chats->table().find(c))
-            m_program.chats->CloseChat(c);  // comes back through close()
+        if (m_program.chats().table().find(c))
+            m_program.chats().CloseChat(c);  // comes back through close()
         else
             close(c);
     });
@@ -140,16 +140,16 @@ void ChatPanes::close(qint32 client) {
 void ChatPanes::closeCurrentTab() {
     auto* current = qobject_cast<ChatBox*>(m_tabs->currentWidget());
     if (!current) return;
-    m_program.chats->CloseChat(current->client());
+    m_program.chats().CloseChat(current->client());
     // The tab that takes over: the only one left, else the last one.
     if (m_tabs->count() > 0) m_tabs->setCurrentIndex(m_tabs->count() == 1 ? 0 : m_tabs->count() - 1);
-    if (!m_program.settings.flag(QStringLiteral("privmsginfriends"))) m_area->setVisible(false);
+    if (!m_program.settings().flag(QStringLiteral("privmsginfriends"))) m_area->setVisible(false);
 }
 
 void ChatPanes::applyAreaShown() {
     // While chats are shown as tabs the area stays as it is.
     if (m_tabs->count() > 0) return;
-    m_area->setVisible(m_program.settings.flag(QStringLiteral("privmsginfriends")));
+    m_area->setVisible(m_program.settings().flag(QStringLiteral("privmsginfriends")));
 }
 
 }  // namespace torvane

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,8 +23,6 @@ namespace {
 
 const QString ShowSetting = QStringLiteral("enableconsole");
 constexpr int SideColumnWidth = 18;
-// The text box is the log on screen; without a cap a long session would grow it forever.
-constexpr int MaxConsoleLines = 50000;
 
 class ConsoleStrip : public QFrame {
 public:
@@ -54,6 +53,50 @@ private:
     QPlainTextEdit* m_box;
 };
 
+// Brings the log's lines into the text box in one batch per event-loop turn: a console
+// answer of a million lines costs one append of the newest few thousand, not a million
+// appends. The box keeps as many lines as the log does; older ones fall off its top.
+class ConsoleFeed : public QObject {
+public:
+    ConsoleFeed(Console& console, QPlainTextEdit* box) : QObject(box), m_console(console), m_box(box) {
+        m_flush.setSingleShot(true);
+        m_flush.setInterval(0);
+        connect(&m_flush, &QTimer::timeout, this, &ConsoleFeed::flush);
+        m_box->setMaximumBlockCount(console.maxLines());
+        m_pending = console.lines();
+        flush();
+        connect(&console, &Console::lineAdded, this, &ConsoleFeed::add);
+        connect(&console, &Console::cleared, this, [this] {
+            m_pending.clear();
+            m_box->clear();
+        });
+        connect(&console, &Console::maxLinesChanged, this, [this](int maxLines) {
+            flush();
+            m_box->setMaximumBlockCount(maxLines);
+        });
+    }
+
+private:
+    void add(const QString& line) {
+        m_pending.append(line);
+        // What would fall off the box's top at once is not worth keeping meanwhile.
+        const int limit = m_console.maxLines();
+        if (m_pending.size() > limit) m_pending.remove(0, m_pending.size() - limit);
+        if (!m_flush.isActive()) m_flush.start();
+    }
+    void flush() {
+        m_flush.stop();
+        if (m_pending.isEmpty()) return;
+        m_box->appendPlainText(m_pending.join(QLatin1Char('\n')));
+        m_pending.clear();
+    }
+
+    Console& m_console;
+    QPlainTextEdit* m_box;
+    QStringList m_pending;
+    QTimer m_flush;
+};
+
 QMenu* createConsoleMenu(ConsoleCommands& commands, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PopupMenu10"));
@@ -78,7 +121,7 @@ QMenu* createConsoleMenu(ConsoleCommands& commands, QWidget* parent) {
 
 QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     ConsoleCommands& commands = program.consoleCommands();
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
 
     auto* strip = new ConsoleStrip(commands, parent);
     strip->setObjectName(QStringLiteral("consolepanel"));
@@ -107,10 +150,7 @@ QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     font.setStyleHint(QFont::TypeWriter);
     box->setFont(font);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
-    box->setMaximumBlockCount(MaxConsoleLines);
-    for (const QString& line : program.console.lines()) box->appendPlainText(line);
-    QObject::connect(&program.console, &Console::lineAdded, box, &QPlainTextEdit::appendPlainText);
-    QObject::connect(&program.console, &Console::cleared, box, &QPlainTextEdit::clear);
+    new ConsoleFeed(program.console(), box);
     box->installEventFilter(new EnterFilter(commands, box));
     middle->addWidget(box, 1);
     strip->bars = new QVBoxLayout;
@@ -155,7 +195,7 @@ void attachConsoleSplitter(Program& program, QSplitter* splitter, QWidget* strip
     if (index <= 0) return;
     splitter->setCollapsible(index, false);
     auto place = [splitter, strip, index, &program](int height) {
-        const bool shown = program.settings.flag(ShowSetting);
+        const bool shown = program.settings().flag(ShowSetting);
         splitter->handle(index)->setVisible(shown);
         // The strip may hear of the change after us; its height limits must allow this one.
         if (shown) {

@@ -84,9 +84,9 @@ private:
 }  // namespace
 
 QWidget* createDownloadsView(Program& program, QWidget* parent) {
-    Downloads& downloads = *program.downloads;
+    Downloads& downloads = program.downloads();
     DownloadCommands& menus = downloads.menus();
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
 
     auto* view = new QWidget(parent);
     view->setObjectName(QStringLiteral("downloadsview"));
@@ -129,7 +129,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     auto* userLayout = new QVBoxLayout(userpanel);
     userLayout->setContentsMargins(0, 0, 0, 0);
     userLayout->setSpacing(0);
-    auto* users = new ReportListView(program.lists.get(QStringLiteral("users")), userpanel);
+    auto* users = new ReportListView(program.lists().get(QStringLiteral("users")), userpanel);
     users->setSelectionMode(QAbstractItemView::SingleSelection);
     users->header()->setSectionHidden(0, true);  // the client number: found, not shown
     userLayout->addWidget(users);
@@ -239,7 +239,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     applyShowUsers();
 
     // The source list's menu: a chat with the source, or making it a friend.
-    ReportList& userRows = program.lists.get(QStringLiteral("users"));
+    ReportList& userRows = program.lists().get(QStringLiteral("users"));
     auto* usersMenu = new QMenu(users);
     usersMenu->setObjectName(QStringLiteral("PopupMenu5"));
     QAction* message = usersMenu->addAction(QStringLiteral("Send message to user"));
@@ -258,7 +258,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
         return userRows.caption(rows.first()).toInt();  // the hidden first column
     };
     QObject::connect(message, &QAction::triggered, users, [&program, selectedSource] {
-        if (auto c = selectedSource()) program.chats->OpenChat(*c);
+        if (auto c = selectedSource()) program.chats().OpenChat(*c);
     });
     QObject::connect(addFriend, &QAction::triggered, users, [&program, selectedSource] {
         if (auto c = selectedSource()) program.commands().AddToFriends(*c);

@@ -69,12 +69,12 @@ QWidget* makeFriendsPanel(Program& program, QWidget* parent) {
         const QString name = findfriend->text();
         if (!name.trimmed().isEmpty()) {
             program.commands().FindFriend(name.toUtf8());
-            program.shell.setStatusText(QStringLiteral("Searching for friend: ") + name);
+            program.shell().setStatusText(QStringLiteral("Searching for friend: ") + name);
         }
         findfriend->clear();
     });
 
-    ReportList& friends = program.lists.get(QStringLiteral("friendsuserlist"));
+    ReportList& friends = program.lists().get(QStringLiteral("friendsuserlist"));
     auto* view = new ReportListView(friends, panel);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(view, 1);
@@ -107,7 +107,7 @@ QWidget* makeFriendsPanel(Program& program, QWidget* parent) {
         return friends.caption(rows.first()).toInt();
     };
     QObject::connect(sendMsg, &QAction::triggered, view, [&program, selectedClient] {
-        if (auto c = selectedClient()) program.chats->OpenChat(*c);
+        if (auto c = selectedClient()) program.chats().OpenChat(*c);
     });
     QObject::connect(browse, &QAction::triggered, view, [&program, selectedClient] {
         if (auto c = selectedClient()) program.commands().BrowseFriend(*c);
@@ -127,7 +127,7 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(captionPanel("browsedsc", QStringLiteral("  Please select a friend"), panel));
-    ReportList& files = program.lists.get(QStringLiteral("browsefileslist"));
+    ReportList& files = program.lists().get(QStringLiteral("browsefileslist"));
     auto* view = new ReportListView(files, panel);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->fitColumnTo(2, QStringLiteral("888.88 MB"));
@@ -150,8 +150,8 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
         for (int row : files.selectedRows()) {
             program.commands().DownloadResult(files.caption(row).toInt());
             const QString line = QStringLiteral("Downloading: ") + files.text(row, 1);
-            program.console.addLine(line);
-            program.shell.setStatusText(line);
+            program.console().addLine(line);
+            program.shell().setStatusText(line);
         }
     });
     view->setPopupMenu(menu);
@@ -161,7 +161,7 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
 }  // namespace
 
 QWidget* createFriendsView(Program& program, QWidget* parent) {
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("friends"));
     auto* layout = new QVBoxLayout(panel);
@@ -186,7 +186,7 @@ QWidget* createFriendsView(Program& program, QWidget* parent) {
     layout->addWidget(vertical);
 
     // Choosing a friend lists the files of theirs the core has sent.
-    ReportList& friendRows = program.lists.get(QStringLiteral("friendsuserlist"));
+    ReportList& friendRows = program.lists().get(QStringLiteral("friendsuserlist"));
     auto* browsedsc = files->findChild<QLabel*>(QStringLiteral("browsedsc"));
     QObject::connect(friendRows.selectionModel(), &QItemSelectionModel::selectionChanged, panel,
                      [&program, &friendRows, browsedsc] {
@@ -197,7 +197,7 @@ QWidget* createFriendsView(Program& program, QWidget* parent) {
                              client = friendRows.caption(rows.first()).toInt();
                              user = friendRows.text(rows.first(), 1);
                          }
-                         browsedsc->setText(program.friendFiles->show(client, user));
+                         browsedsc->setText(program.friendFiles().show(client, user));
                      });
 
     // Remembered sizes: applied when they change, stored when the user drops a splitter.

@@ -2,6 +2,7 @@
 
 #include "foundation/prompter.h"
 #include "program/program.h"
+#include "search/result_list.h"
 #include "search/searches.h"
 #include "ui/report_list_view.h"
 
@@ -72,7 +73,7 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     extend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addLayout(buttons);
-    QObject::connect(extend, &QToolButton::clicked, query, [&program] { program.searches->extend(); });
+    QObject::connect(extend, &QToolButton::clicked, query, [&program] { program.searches().extend(); });
 
     auto* optionsLabel = new QLabel(query);
     optionsLabel->setObjectName(QStringLiteral("optionslbl"));
@@ -131,11 +132,11 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
         input.minUnit = SizeUnit(min.unit->currentIndex());
         input.maxSize = max.field->text();
         input.maxUnit = SizeUnit(max.unit->currentIndex());
-        const SearchStart started = program.searches->start(input);
+        const SearchStart started = program.searches().start(input);
         if (started.outcome == SearchStart::Sent)
-            program.shell.setStatusText(started.text);
+            program.shell().setStatusText(started.text);
         else if (started.outcome == SearchStart::Invalid)
-            program.services().prompter.message(started.text);
+            program.prompter().message(started.text);
     };
     QObject::connect(search, &QToolButton::clicked, query, startSearch);
     QObject::connect(keywords, &QLineEdit::returnPressed, query, startSearch);
@@ -169,7 +170,7 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     header->addWidget(close);
     panLayout->addLayout(header);
 
-    ReportList& results = program.lists.get(QStringLiteral("searchresult"));
+    ReportList& results = program.resultList().searchresult();
     auto* view = new ReportListView(results, pan);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->fitColumnTo(3, QStringLiteral("888.88 MB"));
@@ -180,7 +181,7 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     pan->setVisible(false);  // until the first search opens
 
     // The tabs mirror the open searches; each carries its search number.
-    Searches& searches = *program.searches;
+    Searches& searches = program.searches();
     auto syncing = std::make_shared<bool>(false);  // the bar follows the searches, not the user
     auto tabOf = [tabs](qint32 search) {
         for (int i = 0; i < tabs->count(); ++i)
@@ -232,13 +233,13 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
         copy->menuAction()->setEnabled(false);
     });
     auto downloadRow = [&program, &results](int row) -> std::optional<QString> {
-        const std::optional<QString> line = program.searches->download(results.caption(row).toInt());
-        if (line) program.console.addLine(*line);
+        const std::optional<QString> line = program.searches().download(results.caption(row).toInt());
+        if (line) program.console().addLine(*line);
         return line;
     };
     QObject::connect(download, &QAction::triggered, view, [&program, &results, downloadRow] {
         for (int row : results.selectedRows())
-            if (const std::optional<QString> line = downloadRow(row)) program.shell.setStatusText(*line);
+            if (const std::optional<QString> line = downloadRow(row)) program.shell().setStatusText(*line);
     });
     QObject::connect(view, &QAbstractItemView::doubleClicked, view, [&results, downloadRow] {
         const QList<int> rows = results.selectedRows();

@@ -23,7 +23,7 @@ QWidget* createServersView(Program& program, QWidget* parent) {
     panel->setObjectName(QStringLiteral("server"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    ReportList& list = program.lists.get(QStringLiteral("serverlist"));
+    ReportList& list = program.lists().get(QStringLiteral("serverlist"));
     auto* view = new ReportListView(list, panel);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(view);

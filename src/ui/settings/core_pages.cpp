@@ -26,7 +26,7 @@ namespace torvane {
 constexpr std::pair<int, int> AnyNumber{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 
 QWidget* createBasicCorePage(Program& program, QWidget* parent) {
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("set_basiccore"));
     auto* layout = new QVBoxLayout(page);
@@ -70,8 +70,8 @@ QWidget* createBasicCorePage(Program& program, QWidget* parent) {
 
     auto* send = new QPushButton(QStringLiteral("Send settings to core."), page);
     send->setObjectName(QStringLiteral("savesettingstocore"));
-    send->setEnabled(program.shell.sendSettingsEnabled());
-    QObject::connect(&program.shell, &ShellState::sendSettingsEnabledChanged, send, &QPushButton::setEnabled);
+    send->setEnabled(program.shell().sendSettingsEnabled());
+    QObject::connect(&program.shell(), &ShellState::sendSettingsEnabledChanged, send, &QPushButton::setEnabled);
     CoreOptions& options = program.coreOptions();
     QObject::connect(send, &QPushButton::clicked, send, [&options] { options.sendSettingsToCore(); });
     layout->addWidget(send, 0, Qt::AlignLeft);
@@ -81,7 +81,7 @@ QWidget* createBasicCorePage(Program& program, QWidget* parent) {
 
 QWidget* createCoreOptionsPage(Program& program, QWidget* parent) {
     CoreOptions& options = program.coreOptions();
-    Settings& settings = program.settings;
+    Settings& settings = program.settings();
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("coresettings"));
     auto* layout = new QVBoxLayout(page);

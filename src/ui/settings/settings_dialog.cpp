@@ -149,7 +149,7 @@ void SettingsDialog::showEntry(int index) {
 }
 
 QWidget* SettingsDialog::makeGeneralPage() {
-    Settings& s = m_program.settings;
+    Settings& s = m_program.settings();
     QWidget* page = newPage(QStringLiteral("set_gen"), m_stack);
     auto* layout = pageLayout(page);
 
@@ -188,7 +188,7 @@ QWidget* SettingsDialog::makeGeneralPage() {
 }
 
 QWidget* SettingsDialog::makeListPage() {
-    Settings& s = m_program.settings;
+    Settings& s = m_program.settings();
     QWidget* page = newPage(QStringLiteral("set_list"), m_stack);
     auto* layout = pageLayout(page);
     addCheckGroup(s, layout, QStringLiteral("Global"),
@@ -208,7 +208,7 @@ QWidget* SettingsDialog::makeListPage() {
 }
 
 QWidget* SettingsDialog::makeAdvancedPage() {
-    Settings& s = m_program.settings;
+    Settings& s = m_program.settings();
     QWidget* page = newPage(QStringLiteral("set_adv"), m_stack);
     auto* layout = pageLayout(page);
     // A switch and its interval, in a group of their own.
@@ -232,7 +232,7 @@ QWidget* SettingsDialog::makeAdvancedPage() {
 }
 
 QWidget* SettingsDialog::makeExperimentalPage() {
-    Settings& s = m_program.settings;
+    Settings& s = m_program.settings();
     QWidget* page = newPage(QStringLiteral("set_exp"), m_stack);
     auto* layout = pageLayout(page);
     addCheckGroup(s, layout, QStringLiteral("Servers"), {{"autoclearservers", "Enable autoremove server"}});

@@ -62,8 +62,8 @@ QSpinBox* boundSpin(Settings& settings, const QString& name, QWidget* parent) {
 }  // namespace
 
 QWidget* createStatisticDisplayPage(Program& program, QWidget* parent) {
-    Settings& settings = program.settings;
-    Statistics& stats = *program.statistics;
+    Settings& settings = program.settings();
+    Statistics& stats = program.statistics();
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("set_statistic"));
     auto* layout = new QVBoxLayout(page);

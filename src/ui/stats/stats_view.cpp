@@ -36,8 +36,8 @@ QLabel* label(const QString& text, QWidget* parent, int x, int y, const QString&
 }  // namespace
 
 QWidget* createStatsView(Program& program, QWidget* parent) {
-    Statistics& stats = *program.statistics;
-    TransferCounters& counters = program.uploads->counters();
+    Statistics& stats = program.statistics();
+    TransferCounters& counters = program.uploads().counters();
 
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("statsview"));

@@ -34,11 +34,11 @@ QLabel* titleBar(const QString& text, QWidget* parent) {
 
 ReportListView* listView(Program& program, const QString& name, QAbstractItemView::SelectionMode mode,
                          QWidget* parent) {
-    auto* view = new ReportListView(program.lists.get(name), parent);
+    auto* view = new ReportListView(program.lists().get(name), parent);
     view->setSelectionMode(mode);
-    view->setGridLines(program.settings.flag(Grids));
-    QObject::connect(&program.settings, &Settings::changed, view, [view, &program](const QString& setting) {
-        if (setting == Grids) view->setGridLines(program.settings.flag(Grids));
+    view->setGridLines(program.settings().flag(Grids));
+    QObject::connect(&program.settings(), &Settings::changed, view, [view, &program](const QString& setting) {
+        if (setting == Grids) view->setGridLines(program.settings().flag(Grids));
     });
     return view;
 }
@@ -90,7 +90,7 @@ QWidget* createUploadsView(Program& program, QWidget* parent) {
     refresh->setObjectName(QStringLiteral("refreshuploads"));
     refresh->setFlat(true);
     refresh->setFixedWidth(129);
-    QObject::connect(refresh, &QPushButton::clicked, program.uploads.get(), &Uploads::RefreshList);
+    QObject::connect(refresh, &QPushButton::clicked, &program.uploads(), &Uploads::RefreshList);
     toolbarLayout->addWidget(refresh);
     toolbarLayout->addWidget(new QLabel(QStringLiteral("You must refresh this list manualy"), toolbar));
     toolbarLayout->addStretch();
@@ -117,16 +117,16 @@ QWidget* createUploadsView(Program& program, QWidget* parent) {
     // The splitter remembers the panel's height; the setting puts it back.
     const int titleHeight = 20;
     auto apply = [split, titleHeight, &program] {
-        const int total = std::max(split->height(), program.settings.integer(PanelHeight) + titleHeight + 60);
-        const int top = program.settings.integer(PanelHeight) + titleHeight;
+        const int total = std::max(split->height(), program.settings().integer(PanelHeight) + titleHeight + 60);
+        const int top = program.settings().integer(PanelHeight) + titleHeight;
         split->setSizes({top, total - top});
     };
     apply();
-    QObject::connect(&program.settings, &Settings::changed, split, [apply](const QString& name) {
+    QObject::connect(&program.settings(), &Settings::changed, split, [apply](const QString& name) {
         if (name == PanelHeight) apply();
     });
     QObject::connect(split, &QSplitter::splitterMoved, split, [panel, &program] {
-        program.settings.set(PanelHeight, panel->height());
+        program.settings().set(PanelHeight, panel->height());
     });
     return split;
 }

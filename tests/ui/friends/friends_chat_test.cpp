@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         WindowOnCore::SetUp();
         if (HasFatalFailure()) return;
-        program->settings.set("curclientname", QStringLiteral("me"));
+        program->settings().set("curclientname", QStringLiteral("me"));
         window->showView(View::Friends);
         window->show();
         chatTabs = find<QTabWidget>("privmsgtab");
@@ -44,8 +44,8 @@ protected:
         return box->conversation()->toPlainText().split(QLatin1Char('\n'));
     }
     ChatPanes* panes() { return window->findChild<ChatPanes*>(); }
-    ReportList& friends() { return program->lists.get("friendsuserlist"); }
-    ReportList& files() { return program->lists.get("browsefileslist"); }
+    ReportList& friends() { return program->lists().get("friendsuserlist"); }
+    ReportList& files() { return program->lists().get("browsefileslist"); }
 
     QTabWidget* chatTabs = nullptr;
 };
@@ -56,7 +56,7 @@ TEST_F(FriendsView, PeerMessagesOpenOneChatTabAndTheAnswerGoesOut) {
     ASSERT_TRUE(waitUntil([&] { return chatTabs->count() == 1; }));
     EXPECT_EQ(chatTabs->tabText(0), QStringLiteral("alice"));
     message(7, "are you there?");
-    ASSERT_TRUE(waitUntil([&] { return program->chats->table().find(7)->lines.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return program->chats().table().find(7)->lines.size() == 2; }));
     EXPECT_EQ(chatTabs->count(), 1);  // the same chat, no second tab
     EXPECT_TRUE(panes()->windows().isEmpty());
     ChatBox* box = panes()->box(7);
@@ -85,18 +85,18 @@ TEST_F(FriendsView, PeerMessagesOpenOneChatTabAndTheAnswerGoesOut) {
     // closes the chat and its tab, and then the area follows the setting.
     message(8, "me too");
     ASSERT_TRUE(waitUntil([&] { return chatTabs->count() == 2; }));
-    program->settings.set("privmsginfriends", false);
+    program->settings().set("privmsginfriends", false);
     EXPECT_TRUE(find<QWidget>("privmsgpanel")->isVisible());
     chatTabs->setCurrentIndex(0);
     find<QToolButton>("SpeedButton5")->click();
     EXPECT_EQ(chatTabs->count(), 1);
-    EXPECT_EQ(program->chats->table().find(7), nullptr);
-    EXPECT_NE(program->chats->table().find(8), nullptr);
+    EXPECT_EQ(program->chats().table().find(7), nullptr);
+    EXPECT_NE(program->chats().table().find(8), nullptr);
     EXPECT_FALSE(find<QWidget>("privmsgpanel")->isVisible());
 }
 
 TEST_F(FriendsView, ChatsAsWindowsCloseWithTheirWindow) {
-    program->settings.set("privmsginfriends", false);
+    program->settings().set("privmsginfriends", false);
     EXPECT_FALSE(find<QWidget>("privmsgpanel")->isVisible());
     client(8, "bob", 0);
     message(8, "hey");
@@ -124,7 +124,7 @@ TEST_F(FriendsView, ChatsAsWindowsCloseWithTheirWindow) {
     EXPECT_TRUE(picture.save(shotPath(QStringLiteral("chat_window.png"))));
 
     w->close();
-    EXPECT_EQ(program->chats->table().find(8), nullptr);
+    EXPECT_EQ(program->chats().table().find(8), nullptr);
     QTest::qWait(0);  // lets the closed window go
     EXPECT_EQ(panes()->window(8), nullptr);
     message(8, "again");  // a fresh window
@@ -144,7 +144,7 @@ TEST_F(FriendsView, ChatsOutliveTheConnectionReadOnly) {
     QTest::keyClicks(box->input(), QStringLiteral("x"));
     EXPECT_TRUE(box->input()->text().isEmpty());  // takes no typing
     QTest::keyClick(box->input(), Qt::Key_Return);
-    EXPECT_FALSE(program->chats->send(9, QStringLiteral("typed anyway")));
+    EXPECT_FALSE(program->chats().send(9, QStringLiteral("typed anyway")));
     EXPECT_EQ(lines(box), QStringList{"[carol] bye soon"});
     EXPECT_TRUE(core.receivedWith(opcode::SendChatMessage).isEmpty());
 
@@ -157,7 +157,7 @@ TEST_F(FriendsView, FriendsListedBrowsedDownloadedAndRemoved) {
     client(5, "alice", 1);
     client(6, "bob", 1);
     client(11, "stranger", 0);
-    ASSERT_TRUE(waitUntil([&] { return friends().count() == 2 && program->clients->table().find(11); }));
+    ASSERT_TRUE(waitUntil([&] { return friends().count() == 2 && program->clients().table().find(11); }));
     EXPECT_EQ(friends().rowTexts(0), (QStringList{"5", "alice"}));
     EXPECT_EQ(friends().rowTexts(1), (QStringList{"6", "bob"}));
 
@@ -170,7 +170,7 @@ TEST_F(FriendsView, FriendsListedBrowsedDownloadedAndRemoved) {
                                             "i32:10 s:\"\" s:\"\" i16:0"));
     send(opcode::ClientFile, QStringLiteral("i32:5 s:\"dir\" i32:201"));
     send(opcode::ClientFile, QStringLiteral("i32:5 s:\"dir\" i32:200"));
-    ASSERT_TRUE(waitUntil([&] { return program->clients->table().find(5)->browsed.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return program->clients().table().find(5)->browsed.size() == 2; }));
 
     auto* browsedsc = find<QLabel>("browsedsc");
     friends().selectRow(0);
@@ -239,7 +239,7 @@ TEST_F(FriendsView, FindFriendSendsTheNameAndAlwaysEmptiesTheField) {
 }
 
 TEST_F(FriendsView, SourceListMenuMessagesAndBefriendsTheSelectedSource) {
-    ReportList& users = program->lists.get("users");
+    ReportList& users = program->lists().get("users");
     users.addRow(QStringLiteral("12"), {QStringLiteral("dave"), QStringLiteral("Connected")});
     find<QMenu>("PopupMenu5")->aboutToShow();
     EXPECT_FALSE(find<QAction>("Sendmessagetouser1")->isEnabled());
@@ -254,7 +254,7 @@ TEST_F(FriendsView, SourceListMenuMessagesAndBefriendsTheSelectedSource) {
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(added.first().payload, int32Bytes(12));
     find<QAction>("Sendmessagetouser1")->trigger();
-    EXPECT_NE(program->chats->table().find(12), nullptr);
+    EXPECT_NE(program->chats().table().find(12), nullptr);
     EXPECT_EQ(chatTabs->count(), 1);
 }
 
@@ -264,7 +264,7 @@ TEST_F(FriendsView, PictureOfChatTabs) {
     message(21, "hi! are you still sharing the open movie collection?");
     message(22, "got the Debian image, thanks");
     message(21, "the 4k one is slow today");
-    ASSERT_TRUE(waitUntil([&] { return chatTabs->count() == 2 && program->chats->table().find(21)->lines.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return chatTabs->count() == 2 && program->chats().table().find(21)->lines.size() == 2; }));
     ChatBox* box = panes()->box(21);
     QTest::keyClicks(box->input(), QStringLiteral("yes, all of it"));
     QTest::keyClick(box->input(), Qt::Key_Return);

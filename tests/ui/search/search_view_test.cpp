@@ -45,7 +45,7 @@ protected:
     void claim(qint32 search, qint32 result) {
         send(opcode::SearchResult, QStringLiteral("i32:%1 i32:%2").arg(search).arg(result));
     }
-    ReportList& results() { return program->lists.get("searchresult"); }
+    ReportList& results() { return program->lists().get("searchresult"); }
     QStringList ids() {
         QStringList out;
         for (int r = 0; r < results().count(); ++r) out << results().caption(r);
@@ -154,12 +154,12 @@ TEST_F(SearchView, ResultsOfTwoSearchesTabsSwitchCloseAndDownload) {
     claim(2, 12);
     claim(1, 11);  // search 2 has it already
     ASSERT_TRUE(waitUntil([&] { return header() == QStringLiteral("Results (1 files found)") &&
-                                       program->searches->results().resultsOf(2).size() == 2; }));
+                                       program->searches().results().resultsOf(2).size() == 2; }));
     EXPECT_EQ(ids(), QStringList{"10"});
     EXPECT_EQ(results().rowTexts(0), (QStringList{"10", "", "alpha.mp3", "1000 bytes", "10", "Audio"}));
 
     tabs->setCurrentIndex(1);  // the user clicks the second tab
-    EXPECT_EQ(program->searches->selected(), 2);
+    EXPECT_EQ(program->searches().selected(), 2);
     EXPECT_EQ(ids(), (QStringList{"11", "12"}));
     EXPECT_EQ(header(), QStringLiteral("Results (2 files found)"));
 
@@ -185,7 +185,7 @@ TEST_F(SearchView, ResultsOfTwoSearchesTabsSwitchCloseAndDownload) {
     const QList<fakecore::Packet> downloads = received(opcode::DownloadResult, 1);
     ASSERT_EQ(downloads.size(), 1);
     EXPECT_EQ(downloads.first().payload.toHex(' '), QByteArray("00 00 0a 00 00 00"));
-    EXPECT_EQ(program->console.lines().last(), QStringLiteral("Downloading: alpha.mp3"));
+    EXPECT_EQ(program->console().lines().last(), QStringLiteral("Downloading: alpha.mp3"));
 
     // "Download" in the popup: every selected row, with the status line.
     find<QMenu>("PopupMenu7")->aboutToShow();
@@ -216,7 +216,7 @@ TEST_F(SearchView, TheEndOfTheConnectionTakesEverySearchAndTheNextOneNumbersFrom
     EXPECT_EQ(tabs->count(), 0);
     EXPECT_FALSE(find<QWidget>("searchpan")->isVisible());
     EXPECT_EQ(results().count(), 0);
-    EXPECT_EQ(program->searches->results().count(), 0);
+    EXPECT_EQ(program->searches().results().count(), 0);
 
     core.clearReceived();
     program->connection().connectToCore();

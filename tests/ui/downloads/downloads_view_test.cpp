@@ -69,7 +69,7 @@ protected:
     void SetUp() override {
         QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(link.start());
-        link.program->settings.set("colorlists", true);
+        link.program->settings().set("colorlists", true);
         fill(link);
         ASSERT_TRUE(link.settle());
         view.reset(createDownloadsView(*link.program, nullptr));
@@ -119,10 +119,10 @@ TEST_F(DownloadsViewTest, AutocommitHidesTheFinishedList) {
     auto* finished = view->findChild<QTreeView*>("downloaded");
     ASSERT_NE(finished, nullptr);
     EXPECT_TRUE(finished->isVisible());
-    link.program->settings.set("autocommit", true);
+    link.program->settings().set("autocommit", true);
     EXPECT_FALSE(finished->isVisible());
     EXPECT_TRUE(view->findChild<QTreeView*>("dllist")->isVisible());
-    link.program->settings.set("autocommit", false);
+    link.program->settings().set("autocommit", false);
     EXPECT_TRUE(finished->isVisible());
 }
 
@@ -135,5 +135,5 @@ TEST_F(DownloadsViewTest, ShowUsersNarrowsTheSourcePanel) {
     QApplication::processEvents();
     EXPECT_FALSE(users->isVisible());
     EXPECT_LE(panel->width(), 18);
-    EXPECT_FALSE(link.program->settings.flag("showusers"));
+    EXPECT_FALSE(link.program->settings().flag("showusers"));
 }

@@ -11,6 +11,7 @@
 #include "ui/stats/stats_view.h"
 #include "ui/uploads/uploads_view.h"
 #include "uploads/uploads.h"
+#include "support/headless_program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,19 +47,14 @@ QString pictureDir() {
     return dir;
 }
 
-struct ViewsTest : ::testing::Test {
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
-    QTemporaryDir dir;
-    Program program{prompter, desktop, clock, dir.path()};
-    ViewsTest() { program.statistics->timer().stop(); }
+struct ViewsTest : ::testing::Test, test::HeadlessProgram {
+    ViewsTest() { program.statistics().timer().stop(); }
 
-    void send(quint16 op, const QByteArray& payload) { program.dispatcher.dispatch(body(op, payload)); }
+    void send(quint16 op, const QByteArray& payload) { program.dispatcher().dispatch(body(op, payload)); }
 
     // A core whose rates wander over some dozens of samples, with one download burst.
     void runRateScenario(int samples) {
-        program.settings.set("graphupdateint", 2);
+        program.settings().set("graphupdateint", 2);
         qint64 up = 0, down = 0;
         for (int i = 0; i < samples; ++i) {
             const qint32 dl = qint32(60'000 + 45'000 * std::sin(i / 5.0) + (i > 30 && i < 38 ? 150'000 : 0));
@@ -67,7 +63,7 @@ struct ViewsTest : ::testing::Test {
             up += qint64(ul) * 3;
             send(opcode::ClientStats, clientStats(up, down, ul, dl));
             clock.advance(3);
-            program.statistics->tick();
+            program.statistics().tick();
         }
     }
 };
@@ -77,9 +73,9 @@ struct ViewsTest : ::testing::Test {
 TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
-    program.settings.set("host", "127.0.0.1");
-    program.settings.set("port", QString::number(core.port()));
-    program.settings.set("recon", false);
+    program.settings().set("host", "127.0.0.1");
+    program.settings().set("port", QString::number(core.port()));
+    program.settings().set("recon", false);
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
 
@@ -97,7 +93,7 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     for (const auto& f : files)
         send(opcode::SharedFileInfo, WireWriter().int32(f.num).int32(1).string(f.name).int32(f.size).int64(f.up)
                                          .int32(f.req).raw(QByteArray(16, '\x5a')).bytes());
-    ReportList& shared = program.lists.get("sharedfileslist");
+    ReportList& shared = program.lists().get("sharedfileslist");
     shared.addRow("3", {"debian-12.5.0-amd64-netinst.iso", "628 MB"});
     shared.addRow("8", {"some album.zip", "97.65 MB"});
 
@@ -108,7 +104,7 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     QTest::mouseClick(refresh, Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return !core.receivedWith(opcode::RefreshUploads).isEmpty(); }));
     core.send(opcode::SharedFileUpload, WireWriter().int32(7).int64(1'468'006'400).int32(17).bytes());
-    ReportList& list = program.lists.get("uploadlist");
+    ReportList& list = program.lists().get("uploadlist");
     ASSERT_TRUE(test::waitUntil([&] { return list.text(list.findRow("7"), 2) == "17"; }));
     EXPECT_EQ(list.text(list.findRow("7"), 5), "200 %");
     EXPECT_EQ(list.text(list.findRow("4"), 5), "-");
@@ -130,7 +126,7 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     shared.selectRow(1);
 
     // The remembered panel height comes back when the setting changes.
-    program.settings.set("lastuploadpanelheight", 240);
+    program.settings().set("lastuploadpanelheight", 240);
     QApplication::processEvents();
     EXPECT_EQ(view->findChild<QWidget*>("uploadpanel")->height(), 240);
 
@@ -142,7 +138,7 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     QTest::mouseMove(handle, QPoint(20, -38));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(20, -38));
     EXPECT_EQ(view->findChild<QWidget*>("uploadpanel")->height(), 200);
-    EXPECT_EQ(program.settings.integer("lastuploadpanelheight"), 200);
+    EXPECT_EQ(program.settings().integer("lastuploadpanelheight"), 200);
 
     const QString file = pictureDir() + "/uploads_view.png";
     ASSERT_TRUE(view->grab().save(file));
@@ -153,19 +149,19 @@ TEST_F(ViewsTest, StatsViewShowsTheGraphsAndTheTransferBlock) {
     std::unique_ptr<QWidget> view(createStatsView(program, nullptr));
     view->resize(870, 500);
     view->show();
-    program.settings.set("alldlcounter", qint64(7'340'032'000));
-    program.settings.set("allulcounter", qint64(2'147'483'648));
-    program.settings.set("olddlcounter", qint64(0));
+    program.settings().set("alldlcounter", qint64(7'340'032'000));
+    program.settings().set("allulcounter", qint64(2'147'483'648));
+    program.settings().set("olddlcounter", qint64(0));
     runRateScenario(48);
 
     auto* dl = view->findChild<QLabel*>("dlimg");
     auto* ul = view->findChild<QLabel*>("ulimg");
     ASSERT_TRUE(dl && ul);
-    EXPECT_EQ(dl->pixmap().toImage(), program.statistics->dlimg());
-    EXPECT_EQ(ul->pixmap().toImage(), program.statistics->ulimg());
+    EXPECT_EQ(dl->pixmap().toImage(), program.statistics().dlimg());
+    EXPECT_EQ(ul->pixmap().toImage(), program.statistics().ulimg());
     EXPECT_EQ(dl->mapTo(view.get(), QPoint(0, 0)), QPoint(9, 9));
     EXPECT_EQ(ul->mapTo(view.get(), QPoint(0, 0)), QPoint(433, 9));
-    const TransferBlockTexts& t = program.uploads->counters().transferBlock();
+    const TransferBlockTexts& t = program.uploads().counters().transferBlock();
     EXPECT_EQ(view->findChild<QLabel*>("stat_dl_session")->text(), t.stat_dl_session);
     EXPECT_EQ(view->findChild<QLabel*>("stat_dlul_ratio_session")->text(), t.stat_dlul_ratio_session);
     EXPECT_EQ(view->findChild<QLabel*>("stat_dlul_ratio_all")->text(), t.stat_dlul_ratio_all);
@@ -177,9 +173,9 @@ TEST_F(ViewsTest, StatsViewShowsTheGraphsAndTheTransferBlock) {
     std::printf("picture: %s\n", qPrintable(file));
 
     // Sampling switched off: the held curves stay, the caption says so.
-    program.settings.set("graphupdateint", 0);
-    EXPECT_EQ(dl->pixmap().toImage(), program.statistics->dlimg());
-    ASSERT_TRUE(program.statistics->dlimg().save(pictureDir() + "/rate_graph_disabled.png"));
+    program.settings().set("graphupdateint", 0);
+    EXPECT_EQ(dl->pixmap().toImage(), program.statistics().dlimg());
+    ASSERT_TRUE(program.statistics().dlimg().save(pictureDir() + "/rate_graph_disabled.png"));
 }
 
 TEST_F(ViewsTest, StatisticDisplayPageBindsTrackBarSwatchesAndDefaults) {
@@ -192,24 +188,24 @@ TEST_F(ViewsTest, StatisticDisplayPageBindsTrackBarSwatchesAndDefaults) {
     EXPECT_EQ(slider->value(), 10);
     EXPECT_EQ(text->text(), "Update every 10 seconds");
     slider->setValue(0);
-    EXPECT_EQ(program.settings.integer("graphupdateint"), 0);
+    EXPECT_EQ(program.settings().integer("graphupdateint"), 0);
     EXPECT_EQ(text->text(), "Disabled");
     slider->setValue(25);
     EXPECT_EQ(text->text(), "Update every 25 seconds");
-    EXPECT_EQ(program.statistics->history().NextRateSampleTime, double(clock.now()) + 25);
+    EXPECT_EQ(program.statistics().history().NextRateSampleTime, double(clock.now()) + 25);
 
     page->findChild<QSpinBox*>("minulgraph")->setValue(0);
-    EXPECT_EQ(program.settings.integer("minulgraph"), 0);
+    EXPECT_EQ(program.settings().integer("minulgraph"), 0);
 
     auto* bg = page->findChild<QWidget*>("stats_bg");
     ASSERT_TRUE(bg);
     EXPECT_EQ(bg->size(), QSize(25, 25));
     prompter.colourAnswers << QColor(10, 20, 30);
     QTest::mouseClick(bg, Qt::RightButton);  // any button
-    EXPECT_EQ(program.settings.colour("stats_bg"), QColor(10, 20, 30));
+    EXPECT_EQ(program.settings().colour("stats_bg"), QColor(10, 20, 30));
     EXPECT_EQ(bg->palette().color(QPalette::Window), QColor(10, 20, 30));
     QTest::mouseClick(page->findChild<QPushButton*>("setdefaultcolours"), Qt::LeftButton);
-    EXPECT_EQ(program.settings.colour("stats_bg"), QColor(52, 0, 88));
+    EXPECT_EQ(program.settings().colour("stats_bg"), QColor(52, 0, 88));
     EXPECT_EQ(bg->palette().color(QPalette::Window), QColor(52, 0, 88));
 
     const QString file = pictureDir() + "/statistic_display_page.png";

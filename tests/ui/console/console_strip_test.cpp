@@ -9,8 +9,10 @@
 #include "support/test_support.h"
 #include "ui/console/console_strip.h"
 #include "ui/settings/core_pages.h"
+#include "support/headless_program.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,9 +34,9 @@ using namespace torvane;
 
 namespace {
 
-class StripTest : public ::testing::Test {
+class StripTest : public ::testing::Test, protected test::HeadlessProgram {
 protected:
-    StripTest() : program(prompter, desktop, clock, dir.path()) {
+    StripTest() {
         strip.reset(createConsoleStrip(program, nullptr));
         box = strip->findChild<QPlainTextEdit*>("console");
         show = strip->findChild<QCheckBox*>("enableconsole");
@@ -42,8 +45,8 @@ protected:
     // Connects to a simulated core and waits for the handshake.
     void connectCore() {
         ASSERT_TRUE(core.listen());
-        program.settings.set("host", "127.0.0.1");
-        program.settings.set("port", QString::number(core.port()));
+        program.settings().set("host", "127.0.0.1");
+        program.settings().set("port", QString::number(core.port()));
         program.connection().connectToCore();
         ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
         core.clearReceived();
@@ -61,12 +64,7 @@ protected:
         return -1;
     }
 
-    QTemporaryDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingDesktop desktop;
-    ManualClock clock;
     fakecore::FakeCore core;
-    Program program;
     std::unique_ptr<QWidget> strip;
     QPlainTextEdit* box = nullptr;
     QCheckBox* show = nullptr;
@@ -89,8 +87,8 @@ TEST_F(StripTest, ShowsTheLogAndItsControls) {
     EXPECT_EQ(captions.size(), 10);
     EXPECT_EQ(captions.mid(0, 3), (QStringList{"Console", "Clear Console", "-"}));
     EXPECT_TRUE(menu->actions().at(0)->font().bold());
-    program.console.addLine("later line");
-    EXPECT_TRUE(box->toPlainText().endsWith("\nlater line"));
+    program.console().addLine("later line");
+    EXPECT_TRUE(test::waitUntil([&] { return box->toPlainText().endsWith("\nlater line"); }));
 }
 
 TEST_F(StripTest, EnterOnAnEarlierLineSendsThatLine) {
@@ -120,7 +118,31 @@ TEST_F(StripTest, EnterOnTrvnDebugAppendsTheNewValue) {
     putCaretOn("trvn_debug");
     QTest::keyClick(box, Qt::Key_Enter);
     EXPECT_TRUE(program.consoleCommands().debugMode());
-    EXPECT_TRUE(box->toPlainText().endsWith("trvn_debug\nToggle Debug to: True\n"));
+    EXPECT_TRUE(test::waitUntil([&] { return box->toPlainText().endsWith("trvn_debug\nToggle Debug to: True\n"); }));
+}
+
+TEST_F(StripTest, AHugeAnswerReachesTheBoxInOneBatchKeepingTheNewestLines) {
+    QByteArray text;
+    const int lines = 25000;
+    for (int i = 0; i < lines; ++i) text += "answer line " + QByteArray::number(i) + "\n";
+    int changes = 0;
+    QObject::connect(box->document(), &QTextDocument::contentsChanged, [&] { ++changes; });
+    program.dispatcher().dispatch(EncodeInt(2, 19) + WireWriter().string(text).take());
+    EXPECT_EQ(changes, 0) << "nothing is appended line by line";
+    ASSERT_TRUE(test::waitUntil([&] { return changes > 0; }));
+    const int limit = program.console().maxLines();
+    EXPECT_EQ(box->document()->blockCount(), limit);
+    EXPECT_EQ(box->document()->lastBlock().text(), QString("answer line %1").arg(lines - 1));
+    EXPECT_EQ(box->document()->firstBlock().text(), QString("answer line %1").arg(lines - limit));
+
+    // A smaller bound takes effect in the box as well; clearing empties both.
+    program.console().setMaxLines(100);
+    EXPECT_EQ(box->document()->blockCount(), 100);
+    EXPECT_EQ(box->document()->lastBlock().text(), QString("answer line %1").arg(lines - 1));
+    program.console().addLine("pending");
+    program.console().clear();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(box->toPlainText(), "");
 }
 
 TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
@@ -137,7 +159,7 @@ TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
     EXPECT_FALSE(splitter.handle(1)->isVisible());
 
     show->setChecked(true);
-    EXPECT_TRUE(program.settings.flag("enableconsole"));
+    EXPECT_TRUE(program.settings().flag("enableconsole"));
     ASSERT_TRUE(test::waitUntil([&] { return panel->height() == 200; })) << panel->height();
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(splitter.handle(1)->isVisible());
@@ -145,9 +167,9 @@ TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
     // The user drags the handle: the new height is remembered.
     splitter.setSizes({700 - 150 - splitter.handleWidth(), 150});
     emit splitter.splitterMoved(700 - 150, 1);
-    EXPECT_EQ(program.settings.integer("lastconsolepanelheight"), 150);
+    EXPECT_EQ(program.settings().integer("lastconsolepanelheight"), 150);
 
-    program.settings.set("enableconsole", false);
+    program.settings().set("enableconsole", false);
     EXPECT_FALSE(show->isChecked());
     ASSERT_TRUE(test::waitUntil([&] { return panel->height() == 42; }));
     show->setChecked(true);
@@ -160,7 +182,7 @@ TEST_F(StripTest, StatusBarsGoBelowTheTextBox) {
     addConsoleStatusBar(strip.get(), bar);
     EXPECT_EQ(bar->parentWidget(), strip.get());
     strip->resize(500, 200);
-    program.settings.set("enableconsole", true);
+    program.settings().set("enableconsole", true);
     strip->show();
     ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
     EXPECT_GE(bar->geometry().top(), box->geometry().bottom());
@@ -190,7 +212,7 @@ TEST_F(StripTest, BasicCorePageIsBoundBothWays) {
     EXPECT_EQ(page->findChildren<QCheckBox*>().size(), 10);
 
     // From the core to the controls...
-    program.dispatcher.dispatch(EncodeInt(2, 1) + WireWriter()
+    program.dispatcher().dispatch(EncodeInt(2, 1) + WireWriter()
                                                        .int16(3)
                                                        .string("client_name")
                                                        .string("core")
@@ -202,16 +224,16 @@ TEST_F(StripTest, BasicCorePageIsBoundBothWays) {
     EXPECT_EQ(name->text(), "core");
     EXPECT_TRUE(gnutella->isChecked());
     EXPECT_EQ(maxcon->value(), 40);
-    program.settings.setEnabled("egnutella", true);
+    program.settings().setEnabled("egnutella", true);
     EXPECT_TRUE(gnutella->isEnabled());
     // ... and from the controls to the settings.
     QTest::keyClicks(name, "2");
-    EXPECT_EQ(program.settings.text("curclientname"), "core2");
+    EXPECT_EQ(program.settings().text("curclientname"), "core2");
     maxcon->setValue(-5);
-    EXPECT_EQ(program.settings.integer("maxcon"), -5);
+    EXPECT_EQ(program.settings().integer("maxcon"), -5);
     gnutella->setChecked(false);
-    EXPECT_FALSE(program.settings.flag("egnutella"));
-    program.shell.setSendSettingsEnabled(true);
+    EXPECT_FALSE(program.settings().flag("egnutella"));
+    program.shell().setSendSettingsEnabled(true);
     EXPECT_TRUE(send->isEnabled());
 }
 
@@ -221,7 +243,7 @@ TEST_F(StripTest, OptionListPopupNamesTheSelectedOption) {
     ASSERT_TRUE(edit);
     auto* menu = qobject_cast<QMenu*>(edit->parent());
     ASSERT_TRUE(menu);
-    program.dispatcher.dispatch(EncodeInt(2, 1) + WireWriter().int16(1).string("a").string("1").take());
+    program.dispatcher().dispatch(EncodeInt(2, 1) + WireWriter().int16(1).string("a").string("1").take());
     emit menu->aboutToShow();
     EXPECT_EQ(edit->text(), "-- nothing selected --");
     EXPECT_FALSE(edit->isEnabled());

@@ -1,5 +1,5 @@
-#include "locale_pin.h"
-#include "program/report_lists.h"
+#include "foundation/locale_pin.h"
+#include "support/headless_program.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ QStringList column(const ReportList& list, int c) {
 }  // namespace
 
 TEST(ReportLists, CatalogueHoldsTheTenListsWithTheirColumns) {
-    ReportLists lists;
+    test::HeadlessProgram headless;
+    const ReportLists& lists = headless.program.lists();
     EXPECT_EQ(lists.names(), (QStringList{"options", "serverlist", "searchresult", "dllist", "downloaded", "users",
                                           "uploadlist", "sharedfileslist", "friendsuserlist", "browsefileslist"}));
     const auto captions = [&](const char* name) {
@@ -37,7 +38,8 @@ TEST(ReportLists, CatalogueHoldsTheTenListsWithTheirColumns) {
 
 TEST(ReportLists, EveryColumnOfEveryListSortsByItsRule) {
     LocalePin pin(test::dotLocale());
-    ReportLists lists;
+    test::HeadlessProgram headless;
+    const ReportLists& lists = headless.program.lists();
     // Two rows per list; which of the texts comes first tells the rule apart:
     // "10.5 MB" / "9.1 MB" is text order one way and size order the other.
     struct Expect {
@@ -75,7 +77,8 @@ TEST(ReportLists, EveryColumnOfEveryListSortsByItsRule) {
 
 TEST(ReportLists, RunningListSortsRatesByNumberAndSizesByBytes) {
     LocalePin pin(test::dotLocale());
-    ReportLists lists;
+    test::HeadlessProgram headless;
+    const ReportLists& lists = headless.program.lists();
     ReportList& dl = lists.get("dllist");
     dl.appendRowTexts({{"1", "Donkey", "a", "", "5 %", "0 %", "0", "900 KB", "9 kb/s", "1 (0)", "-"},
                        {"2", "Donkey", "b", "", "5 %", "0 %", "0", "1.5 MB", "12.5 kb/s", "1 (0)", "-"}});
