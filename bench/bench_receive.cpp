@@ -3,6 +3,7 @@
 // way from a simulated core over loopback TCP through the connection's pump.
 
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
 #include "foundation/wire/wire_codec.h"
@@ -92,8 +93,8 @@ void BM_OverLoopback(benchmark::State& state) {
         fakecore::FakeCore core;
         core.listen();
         Program program(prompter, desktop, clock, dir.path());
-        program.settings().set("host", "127.0.0.1");
-        program.settings().set("port", QString::number(core.port()));
+        program.settings().set(S::host, "127.0.0.1");
+        program.settings().set(S::port, QString::number(core.port()));
         int seen = 0;
         program.dispatcher().add(Op, [&seen](QByteArrayView) { ++seen; });
         program.connection().connectToCore();

@@ -4,6 +4,7 @@
 // went without running a 1 ms probe timer while the answer arrived. Not a timing of
 // the loop's speed: one pass per size, figures as counters.
 #include "fakecore/big_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "program/program.h"
 #include "support/scripted_prompter.h"
@@ -66,7 +67,7 @@ void BM_ConsoleAnswer(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto program = std::make_unique<Program>(prompter, desktop, clock, dir.path());
-        program->settings().set("enableconsole", true);
+        program->settings().set(S::enableconsole, true);
         std::unique_ptr<QWidget> strip(createConsoleStrip(*program, nullptr));
         strip->resize(900, 300);
         strip->show();
@@ -76,8 +77,8 @@ void BM_ConsoleAnswer(benchmark::State& state) {
             state.SkipWithError("the simulated core did not start");
             return;
         }
-        program->settings().set("host", "127.0.0.1");
-        program->settings().set("port", QString::number(port));
+        program->settings().set(S::host, "127.0.0.1");
+        program->settings().set(S::port, QString::number(port));
         const double rssBefore = rssMb();
         state.ResumeTiming();
 

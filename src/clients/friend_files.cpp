@@ -17,7 +17,7 @@ QString FriendFiles::show(std::optional<qint32> client, const QString& user) {
     if (!client) return QStringLiteral("  No friend selected!");
     QList<QStringList> rows;
     if (const client_info* c = m_clients.find(*client); c && !c->browsed_set.isEmpty()) {
-        const bool inBytes = m_settings.flag(QStringLiteral("sizeinbyte"));
+        const bool inBytes = m_settings.get(S::sizeinbyte);
         for (int i = 0; i < m_results.count(); ++i) {
             const result_info& r = m_results.at(i);
             if (!c->browsed_set.contains(r.num)) continue;

@@ -54,8 +54,8 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_dispatcher.add(opcode::BadPassword, [this](QByteArrayView) { decodeBadPassword(); });
 
     // Without a password in use there is none to keep.
-    connect(&m_settings, &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("usepw") && !m_settings.flag("usepw")) m_settings.set("pass", QString());
+    connect(&m_settings, &Settings::changed, this, [this](SettingId name) {
+        if (name == S::usepw && !m_settings.get(S::usepw)) m_settings.set(S::pass, QString());
     });
 }
 
@@ -86,7 +86,7 @@ void CoreConnection::connectToCore() {
     if (isConnected() || isConnecting() || m_sessionUp) closeConnection();
 
     bool ok = false;
-    const QString portText = m_settings.text("port");
+    const QString portText = m_settings.get(S::port);
     const int port = portText.trimmed().toInt(&ok, 10);
     if (!ok || port < 0 || port > 65535) {
         // A port that is not a number stops the attempt before anything is tried.
@@ -98,7 +98,7 @@ void CoreConnection::connectToCore() {
     m_closing = false;
     m_connectTimeout.start();
     // Asynchronous: the window keeps painting while the attempt runs.
-    m_socket.connectToHost(m_settings.text("host"), quint16(port));
+    m_socket.connectToHost(m_settings.get(S::host), quint16(port));
 }
 
 void CoreConnection::onSocketConnected() {
@@ -181,7 +181,7 @@ void CoreConnection::reconnectTick() {
     m_reconnect.stop();
     // A connection that is up or being made is left alone.
     if (isConnected() || isConnecting()) return;
-    if (m_settings.flag("recon")) connectToCore();
+    if (m_settings.get(S::recon)) connectToCore();
 }
 
 // ---- receiving ---------------------------------------------------------------------------
@@ -206,11 +206,11 @@ void CoreConnection::schedulePump() {
     if (m_pumpTimer.isActive() || m_busy) return;
     // With "lower CPU" one packet is handled per 1 ms tick; otherwise the next event
     // loop turn goes on at once.
-    m_pumpTimer.start(m_settings.flag("lowercpuondlqueue") ? 1 : 0);
+    m_pumpTimer.start(m_settings.get(S::lowercpuondlqueue) ? 1 : 0);
 }
 
 CoreConnection::Stop CoreConnection::cut(bool draining) {
-    const bool onePerTick = !draining && m_settings.flag("lowercpuondlqueue");
+    const bool onePerTick = !draining && m_settings.get(S::lowercpuondlqueue);
     const qint64 sliceEnd = m_clock.monotonicMs() + DispatchSliceMs;
     for (;;) {
         // A decoder, or whatever ran inside one, may have closed the connection.
@@ -259,7 +259,7 @@ void CoreConnection::pump() {
 void CoreConnection::reportBadFirstPacket() {
     m_console.addLine(tr("ERROR! Got bad GUI Protocol Packet!"));
     m_console.addLine(tr("Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"));
-    m_settings.set("enableconsole", true);
+    m_settings.set(S::enableconsole, true);
 }
 
 void CoreConnection::reportBrokenLength(qint32 length) {
@@ -278,7 +278,7 @@ void CoreConnection::decodeCoreProtocol(QByteArrayView body) {
         m_console.addLine(tr("ERROR! MLDonkey uses a old Version of the GUI Protocol. Please Update MLDonkey core."));
         m_console.addLine(tr("Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"));
         m_shell.setStatusText(tr("Error while connecting to core!"));
-        m_settings.set("enableconsole", true);
+        m_settings.set(S::enableconsole, true);
         return;
     }
     m_shell.setViewsEnabled(true);
@@ -292,7 +292,7 @@ void CoreConnection::decodeCoreProtocol(QByteArrayView body) {
     m_console.addLine(tr("Torvane using GUI Protocol Version: %1").arg(m_protocolInUse));
     if (m_commands) m_commands->ProtocolVersion(m_protocolInUse);
     m_shell.setStatusText(tr("Connected successfully to core."));
-    const QByteArray password = m_settings.flag("usepw") ? m_settings.text("pass").toUtf8() : QByteArray();
+    const QByteArray password = m_settings.get(S::usepw) ? m_settings.get(S::pass).toUtf8() : QByteArray();
     if (m_commands) m_commands->Password(password);
     emit handshakeDone(m_protocolInUse);
 }

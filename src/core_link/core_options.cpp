@@ -7,37 +7,30 @@
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "settings/network_boxes.h"
 #include "settings/settings.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace torvane {
 
 namespace {
 
-// Core options that tick a "Basic core" box, and the box.
-struct FlagOption {
+// The numbers of the "Basic core" page and the options that fill them.
+struct NumberOption {
     const char* option;
-    const char* setting;
+    SettingKey<int> setting;
 };
-const FlagOption FlagOptions[] = {
-    {"enable_donkey", "edonkey"},
-    {"enable_overnet", "eovernet"},
-    {"overnet_search_keyword", "overnet_keywords"},
-    {"enable_opennap", "eopennap"},
-    {"enable_soulseek", "esoulseek"},
-    {"enable_gnutella", "egnutella"},  // sent back as enable_limewire
-    {"enable_directconnect", "edc"},
-    {"enable_bittorrent", "ebittorrent"},
-    {"enable_fasttrack", "efasttrack"},
-    {"auto_commit", "autocommit"},
+const NumberOption NumberOptions[] = {
+    {"max_opened_connections", S::maxcon},
+    {"max_hard_upload_rate", S::maxupload},
 };
 
-const FlagOption NumberOptions[] = {
-    {"max_opened_connections", "maxcon"},
-    {"max_hard_upload_rate", "maxupload"},
-};
+// auto_commit is read and sent like a network box; it goes out right after the first box.
+constexpr const char* AutoCommitOption = "auto_commit";
+constexpr int AutoCommitSentAfter = 0;
 
 bool isDigits(const QByteArray& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -72,10 +65,11 @@ std::optional<bool> optionFlag(const QByteArray& raw) {
 
 // A "Basic core" option whose value does not convert makes the whole record malformed.
 void requireConvertible(const QByteArray& name, const QByteArray& value) {
-    for (const FlagOption& f : FlagOptions)
-        if (name == f.option && !optionFlag(value)) throw DecodeError("option value is not a boolean");
-    for (const FlagOption& f : NumberOptions)
-        if (name == f.option && !decimalInteger(value)) throw DecodeError("option value is not a decimal integer");
+    bool flag = name == AutoCommitOption;
+    for (const NetworkBox& box : NetworkBoxes) flag |= name == box.option;
+    if (flag && !optionFlag(value)) throw DecodeError("option value is not a boolean");
+    for (const NumberOption& n : NumberOptions)
+        if (name == n.option && !decimalInteger(value)) throw DecodeError("option value is not a decimal integer");
 }
 
 QByteArray flagText(bool on) { return on ? QByteArrayLiteral("True") : QByteArrayLiteral("False"); }
@@ -83,11 +77,6 @@ QByteArray flagText(bool on) { return on ? QByteArrayLiteral("True") : QByteArra
 const QString EditPrefix = QStringLiteral("Edit value of ");
 
 }  // namespace
-
-const char* const CoreOptions::NetworkBoxes[9] = {
-    "edonkey", "eopennap", "edc", "egnutella", "efasttrack", "ebittorrent", "esoulseek", "eovernet",
-    "overnet_keywords",
-};
 
 CoreOptions::CoreOptions(Settings& settings, Prompter& prompter, Commands& commands, Dispatcher& dispatcher,
                          LinkHooks& hooks, QObject* parent)
@@ -149,15 +138,24 @@ void CoreOptions::applyPair(const QByteArray& name, const QByteArray& value) {
     Settings& settings = m_settings;
     if (name == "client_name") {
         m_clientNameBytes = value;
-        settings.set(QStringLiteral("curclientname"), DisplayText(value));
+        settings.set(S::curclientname, DisplayText(value));
     } else if (name == "client_ip") {
-        settings.set(QStringLiteral("curip"), DisplayText(value));
+        settings.set(S::curip, DisplayText(value));
     }
-    // requireConvertible let only values through that convert.
-    for (const FlagOption& f : FlagOptions)
-        if (name == f.option) settings.set(QLatin1String(f.setting), optionFlag(value).value_or(false));
-    for (const FlagOption& f : NumberOptions)
-        if (name == f.option) settings.set(QLatin1String(f.setting), decimalInteger(value).value_or(0));
+    auto tick = [&](SettingKey<bool> setting) {
+        const std::optional<bool> on = optionFlag(value);
+        if (!on) throw DecodeError("option value is not a boolean");
+        settings.set(setting, *on);
+    };
+    for (const NetworkBox& box : NetworkBoxes)
+        if (name == box.option) tick(box.setting);
+    if (name == AutoCommitOption) tick(S::autocommit);
+    for (const NumberOption& n : NumberOptions) {
+        if (name != n.option) continue;
+        const std::optional<qint32> number = decimalInteger(value);
+        if (!number) throw DecodeError("option value is not a decimal integer");
+        settings.set(n.setting, *number);
+    }
 }
 
 QString CoreOptions::editItemText() const {
@@ -182,43 +180,38 @@ void CoreOptions::editSelectedOption() {
     m_commands.SetCoreOption(name, answer == shown ? rawValue : answer.toUtf8());
 }
 
-QByteArray CoreOptions::textSetting(const QString& setting) const {
-    const QString text = m_settings.text(setting);
-    if (setting == QLatin1String("curclientname") && !m_clientNameBytes.isEmpty() &&
-        DisplayText(m_clientNameBytes) == text)
-        return m_clientNameBytes;
+QByteArray CoreOptions::clientNameBytes() const {
+    const QString text = m_settings.get(S::curclientname);
+    if (!m_clientNameBytes.isEmpty() && DisplayText(m_clientNameBytes) == text) return m_clientNameBytes;
     return text.toUtf8();
 }
 
 void CoreOptions::sendSettingsToCore() {
     const Settings& s = m_settings;
     Commands& c = m_commands;
-    auto flag = [&](const char* setting) { return flagText(s.flag(QLatin1String(setting))); };
-    c.SetCoreOption("client_name", textSetting(QStringLiteral("curclientname")));
-    c.SetCoreOption("enable_donkey", flag("edonkey"));
-    c.SetCoreOption("auto_commit", flag("autocommit"));
-    c.SetCoreOption("enable_opennap", flag("eopennap"));
-    c.SetCoreOption("enable_soulseek", flag("esoulseek"));
-    c.SetCoreOption("enable_limewire", flag("egnutella"));
-    c.SetCoreOption("enable_directconnect", flag("edc"));
-    c.SetCoreOption("enable_bittorrent", flag("ebittorrent"));
-    c.SetCoreOption("enable_fasttrack", flag("efasttrack"));
-    c.SetCoreOption("overnet_search_keyword", flag("overnet_keywords"));
-    c.SetCoreOption("enable_overnet", flag("eovernet"));
-    c.SetCoreOption("max_hard_upload_rate", QByteArray::number(s.integer(QStringLiteral("maxupload"))));
-    c.SetCoreOption("max_opened_connections", QByteArray::number(s.integer(QStringLiteral("maxcon"))));
+    std::vector<const NetworkBox*> boxes;
+    for (const NetworkBox& box : NetworkBoxes) boxes.push_back(&box);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const NetworkBox* a, const NetworkBox* b) { return a->sendPosition < b->sendPosition; });
+    c.SetCoreOption("client_name", clientNameBytes());
+    for (const NetworkBox* box : boxes) {
+        c.SetCoreOption(box->sentAs, flagText(s.get(box->setting)));
+        if (box->sendPosition == AutoCommitSentAfter) c.SetCoreOption(AutoCommitOption, flagText(s.get(S::autocommit)));
+    }
+    c.SetCoreOption("max_hard_upload_rate", QByteArray::number(s.get(S::maxupload)));
+    c.SetCoreOption("max_opened_connections", QByteArray::number(s.get(S::maxcon)));
 }
 
 void CoreOptions::clearBasicCoreFields() {
     m_clientNameBytes.clear();
-    m_settings.set(QStringLiteral("curclientname"), QStringLiteral("??"));
-    m_settings.set(QStringLiteral("curip"), QStringLiteral("??"));
+    m_settings.set(S::curclientname, QStringLiteral("??"));
+    m_settings.set(S::curip, QStringLiteral("??"));
 }
 
 void CoreOptions::resetNetworkBoxes() {
-    for (const char* box : NetworkBoxes) {
-        m_settings.set(QLatin1String(box), false);
-        m_settings.setEnabled(QLatin1String(box), false);
+    for (const NetworkBox& box : NetworkBoxes) {
+        m_settings.set(box.setting, false);
+        m_settings.setEnabled(box.setting, false);
     }
 }
 

@@ -20,8 +20,6 @@ class Settings;
 class CoreOptions : public QObject {
     Q_OBJECT
 public:
-    static const char* const NetworkBoxes[9];
-
     CoreOptions(Settings& settings, Prompter& prompter, Commands& commands, Dispatcher& dispatcher, LinkHooks& hooks,
                 QObject* parent = nullptr);
 
@@ -46,7 +44,7 @@ public:
 private:
     int findOption(const QByteArray& name) const;
     void applyPair(const QByteArray& name, const QByteArray& value);
-    QByteArray textSetting(const QString& setting) const;
+    QByteArray clientNameBytes() const;
     void clearBasicCoreFields();
     void resetNetworkBoxes();
 

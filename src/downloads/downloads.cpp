@@ -88,14 +88,14 @@ Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Command
 
     auto* selection = m_running.selectionModel();
     connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { dllistSelectItem(true); });
-    connect(&settings, &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("showusers") && !m_settings.flag(name)) {
+    connect(&settings, &Settings::changed, this, [this](SettingId name) {
+        if (name == S::showusers && !m_settings.get(S::showusers)) {
             m_users.clear();
-        } else if (name == QLatin1String("usechunkbars") || name == QLatin1String("usefadeeffect")) {
+        } else if (name == S::usechunkbars || name == S::usefadeeffect) {
             // The cached pictures were drawn in the other style.
             for (int i = 0; i < m_files.count(); ++i) m_files.at(i).chunk_image = QImage();
             for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
-        } else if (name == QLatin1String("colorlists") || name == QLatin1String("shownetico")) {
+        } else if (name == S::colorlists || name == S::shownetico) {
             for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
         }
     });
@@ -152,7 +152,7 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
 
     if (const std::optional<QString> name = networkName(file.network)) m_running.setText(row, DlNetwork, *name);
     setFilenameCell(m_running, row, DlFilename, ShownName(file, file.name_index));
-    const bool inBytes = m_settings.flag(QStringLiteral("sizeinbyte"));
+    const bool inBytes = m_settings.get(S::sizeinbyte);
     m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
     m_running.setText(row, DlDownloaded, SizeText(file.downloaded, inBytes));
     m_running.setText(row, DlFileSize, SizeText(file.size, inBytes));
@@ -161,7 +161,7 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
     m_running.setText(row, DlRate, RateText(file.rate));
     m_running.setText(row, DlAvailibility,
                       AvailabilityText(CountChunks(file.chunks, file.availability,
-                                                   m_settings.flag(QStringLiteral("userelav")))));
+                                                   m_settings.get(S::userelav))));
     m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
                                                      : FormatRemainingTime(file.size, file.downloaded, file.rate));
 }
@@ -173,7 +173,7 @@ void Downloads::finishedBranch(std::unique_ptr<file_info> fresh) {
     m_finished.setText(row, 0, caption);
     setFilenameCell(m_finished, row, PlainFilename, ShownName(*fresh, ChooseNameIndex(*fresh, 0, false)));
     m_finished.setText(row, PlainFileSize,
-                       SizeText(fresh->size, m_settings.flag(QStringLiteral("sizeinbyte"))));
+                       SizeText(fresh->size, m_settings.get(S::sizeinbyte)));
     removeFirstRow(m_running, caption);
     fresh->rate = QByteArrayLiteral("0");
     m_files.replace(std::move(fresh));
@@ -186,7 +186,7 @@ void Downloads::sharedBranch(const file_info& fresh) {
     if (m_shared.findRow(caption) >= 0) return;
     const int row = m_shared.addRow(caption, {QString(), QString()});
     setFilenameCell(m_shared, row, PlainFilename, ShownName(fresh, ChooseNameIndex(fresh, 0, false)));
-    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_settings.flag(QStringLiteral("sizeinbyte"))));
+    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_settings.get(S::sizeinbyte)));
 }
 
 void Downloads::cancelledBranch(qint32 num) {
@@ -215,7 +215,7 @@ void Downloads::onFileDownloaded(QByteArrayView body) {
         file->last_info_time = m_clock.now();
         file->refresh_count = 0;
         file->downloaded = p.downloaded;
-        if (m_settings.flag(QStringLiteral("autoverifyallchunks")) && file->downloaded > file->size
+        if (m_settings.get(S::autoverifyallchunks) && file->downloaded > file->size
             && file->isRunning()) {
             m_commands.VerifyAllChunks(file->num);
             m_console.addLine(QStringLiteral("Error: Downloaded filesize for file number %1 is bigger than "
@@ -231,7 +231,7 @@ void Downloads::onFileDownloaded(QByteArrayView body) {
 
 void Downloads::setProgressCells(int row, const file_info& file) {
     m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
-    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_settings.flag(QStringLiteral("sizeinbyte"))));
+    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_settings.get(S::sizeinbyte)));
     m_running.setText(row, DlSrcs, SourcesText(file.source_count, file.connected_count));
     repaintRow(row);
     m_running.setText(row, DlRate, RateText(file.rate));
@@ -299,7 +299,7 @@ void Downloads::dllistSelectItem(bool byUser) {
     if (!file) return;
 
     const ChunkCounts counts =
-        CountChunks(file->chunks, file->availability, m_settings.flag(QStringLiteral("userelav")));
+        CountChunks(file->chunks, file->availability, m_settings.get(S::userelav));
     if (m_details.image.size() != m_detailsSize) m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
     m_details.image.fill(Qt::white);  // a file without chunks leaves no picture of the last one
     {
@@ -314,7 +314,7 @@ void Downloads::dllistSelectItem(bool byUser) {
     m_details.chunkCaption = QStringLiteral("Chunk of selected file (%1/%2)").arg(counts.done).arg(counts.chunks);
     m_details.md4 = QString::fromLatin1(file->md4);
     m_details.highestSourceCount = QString::number(counts.highest) + QStringLiteral(" srcs");
-    if (m_settings.flag(QStringLiteral("showusers")) && !m_refreshingDetails) FillSourceList(*file, false);
+    if (m_settings.get(S::showusers) && !m_refreshingDetails) FillSourceList(*file, false);
     emit detailsChanged();
 }
 
@@ -332,7 +332,7 @@ void Downloads::FillSourceList(file_info file, bool silent) {
     int sources = 0, connected = 0, transferring = 0;
     if (!silent) m_users.clear();
     QList<QStringList> rows;  // added in one batch, so the list repaints once
-    const bool onlyGood = m_settings.flag(QStringLiteral("onlygoodusersinlist"));
+    const bool onlyGood = m_settings.get(S::onlygoodusersinlist);
     for (int i = 0; i < m_clients.count(); ++i) {
         const client_info& c = m_clients.at(i);
         if (c.num < 0 || !file.hasSource(c.num) || c.state == '6' || c.state == '7') continue;
@@ -357,8 +357,8 @@ void Downloads::FillSourceList(file_info file, bool silent) {
 // ---- drawing ---------------------------------------------------------------------------
 
 ChunkGraphStyle Downloads::graphStyle() const {
-    return {m_settings.flag(QStringLiteral("usechunkbars")),
-            m_settings.flag(QStringLiteral("usefadeeffect"))};
+    return {m_settings.get(S::usechunkbars),
+            m_settings.get(S::usefadeeffect)};
 }
 
 bool Downloads::drawingSuspended() const { return m_connection.shuttingDown(); }
@@ -376,7 +376,7 @@ QByteArray Downloads::rowName(const ReportList& list, int row) const {
 }
 
 std::optional<QColor> Downloads::rowTextColour(int row) const {
-    if (!m_settings.flag(QStringLiteral("colorlists")) || m_running.caption(row).isEmpty()) return {};
+    if (!m_settings.get(S::colorlists) || m_running.caption(row).isEmpty()) return {};
     bool ok = false;
     const qint32 num = captionNumber(m_running.caption(row), &ok);
     const file_info* file = ok ? m_files.find(num) : nullptr;

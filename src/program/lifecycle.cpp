@@ -1,4 +1,5 @@
 #include "program/lifecycle.h"
+#include "settings/settings.h"
 
 #include "foundation/console.h"
 #include "foundation/prompter.h"
@@ -24,9 +25,9 @@ Lifecycle::Lifecycle(Program& program, QObject* parent)
     connect(&m_startupTimer, &QTimer::timeout, this, &Lifecycle::startupTick);
 
     // Without a password in use the field holds none.
-    connect(&program.settings(), &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("usepw") && !m_program.settings().flag(name))
-            m_program.settings().set(QStringLiteral("pass"), QString());
+    connect(&program.settings(), &Settings::changed, this, [this](SettingId name) {
+        if (name == S::usepw && !m_program.settings().get(S::usepw))
+            m_program.settings().set(S::pass, QString());
     });
 }
 
@@ -43,24 +44,24 @@ void Lifecycle::startUp() {
     for (const QString& problem : loaded.problems) m_program.console().addLine(problem);
 
     // Put the loaded values into effect, in this order, whether or not they changed.
-    for (const char* name : {"showusers", "shownetico", "enableconsole", "privmsginfriends",
-                             "displaygrids", "displayflags"})
-        m_program.settings().touch(QLatin1String(name));
+    for (SettingId id : {S::showusers.id, S::shownetico.id, S::enableconsole.id, S::privmsginfriends.id,
+                         S::displaygrids.id, S::displayflags.id})
+        m_program.settings().touch(id);
 
     m_startupTimer.start();
     m_program.connection().nextServerCleanupTime = 0;
 }
 
 bool Lifecycle::isFirstRun() const {
-    return m_program.settings().text(QStringLiteral("pass")) == QLatin1String("murkel") &&
-           m_program.settings().text(QStringLiteral("port")) == QLatin1String("4001");
+    return m_program.settings().get(S::pass) == QLatin1String("murkel") &&
+           m_program.settings().get(S::port) == QLatin1String("4001");
 }
 
 void Lifecycle::startupTick() {
     m_startupTimer.stop();
     runHooks(m_tickHooks, 0, 100);
 
-    const bool toTray = m_program.settings().flag(QStringLiteral("autotray"));
+    const bool toTray = m_program.settings().get(S::autotray);
     if (!toTray) {
         emit showWindowRequested();
     } else if (!m_trayAvailable) {
@@ -105,8 +106,8 @@ bool Lifecycle::shutDown(const QSize& windowSize) {
 
     Settings& settings = m_program.settings();
     if (windowSize.isValid()) {
-        settings.set(QStringLiteral("mainheight"), windowSize.height());
-        settings.set(QStringLiteral("mainwidth"), windowSize.width());
+        settings.set(S::mainheight, windowSize.height());
+        settings.set(S::mainwidth, windowSize.width());
     }
     QString error;
     const bool written = saveConfig(settings, configPath(), m_passwordKey, &error);

@@ -12,6 +12,7 @@
 #include "search/result_list.h"
 #include "search/searches.h"
 #include "servers/networks.h"
+#include "servers/servers.h"
 #include "supervisor/statistics.h"
 #include "uploads/uploads.h"
 
@@ -31,6 +32,8 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
 
     // Lower subsystems first: downloads read the networks, clients and shared list.
     m_networks = std::make_unique<Networks>(m_settings, m_dispatcher, m_hooks);
+    m_servers = std::make_unique<Servers>(m_settings, m_console, m_dispatcher, m_hooks, *m_commands, *m_networks,
+                                          m_programDir);
     buildSearches();
     m_clients = std::make_unique<Clients>(m_dispatcher, m_hooks, m_shell);
     m_uploads = std::make_unique<Uploads>(m_settings, *m_commands, m_dispatcher, m_hooks);
@@ -44,7 +47,7 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_friendFiles = std::make_unique<FriendFiles>(m_clients->table(), m_searches->results(),
                                                   m_clients->browsefileslist(), m_settings);
 
-    for (ReportList* list : {&m_coreOptions->list(), &m_networks->serverlist(), &m_resultList->searchresult(),
+    for (ReportList* list : {&m_coreOptions->list(), &m_servers->list(), &m_resultList->searchresult(),
                              &m_downloads->running(), &m_downloads->finished(), &m_downloads->users(),
                              &m_uploads->uploadlist(), &m_uploads->sharedfileslist(),
                              &m_clients->friendsuserlist(), &m_clients->browsefileslist()})
@@ -69,8 +72,8 @@ void Program::buildChats() {
         if (const client_info* c = m_clients->table().find(client)) return c->name;
         return std::nullopt;
     };
-    sources.useTimestamp = [this] { return m_settings.flag(QStringLiteral("usemsgtimestamp")); };
-    sources.ownName = [this] { return m_settings.text(QStringLiteral("curclientname")); };
+    sources.useTimestamp = [this] { return m_settings.get(S::usemsgtimestamp); };
+    sources.ownName = [this] { return m_settings.get(S::curclientname); };
     m_chats = std::make_unique<Chats>(*m_commands, m_clock, std::move(sources));
     m_chats->addDecoders(m_dispatcher);
     // A new connection's client numbers are not the old ones: its chats start afresh.

@@ -31,6 +31,7 @@ class FriendFiles;
 class Prompter;
 class ResultList;
 class Searches;
+class Servers;
 class Statistics;
 class Uploads;
 
@@ -59,6 +60,7 @@ public:
     ConsoleCommands& consoleCommands() { return *m_consoleCommands; }
     CoreOptions& coreOptions() { return *m_coreOptions; }
     Networks& networks() { return *m_networks; }
+    Servers& servers() { return *m_servers; }
     Searches& searches() { return *m_searches; }
     ResultList& resultList() { return *m_resultList; }
     Chats& chats() { return *m_chats; }
@@ -91,6 +93,7 @@ private:
     std::unique_ptr<ConsoleCommands> m_consoleCommands;
     std::unique_ptr<CoreOptions> m_coreOptions;
     std::unique_ptr<Networks> m_networks;
+    std::unique_ptr<Servers> m_servers;
     std::unique_ptr<Searches> m_searches;
     std::unique_ptr<ResultList> m_resultList;  // the rows of "searchresult"
     std::unique_ptr<Clients> m_clients;

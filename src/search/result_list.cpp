@@ -27,8 +27,8 @@ ResultList::ResultList(Searches& searches, const NetworkTable& networks, const S
     connect(&searches, &Searches::resultClaimed, this, [this](qint32 search, qint32 result) {
         if (search == m_searches.selected()) m_list.addRecordRow(result);
     });
-    connect(&settings, &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("sizeinbyte")) refill();
+    connect(&settings, &Settings::changed, this, [this](SettingId id) {
+        if (id == S::sizeinbyte) refill();
     });
 }
 
@@ -48,7 +48,7 @@ QString ResultList::cellText(qint64 id, int column) const {
     // A closed search's rows may be asked for once more while the list is refilled.
     const result_info* r = m_searches.results().find(qint32(id));
     if (!r) return QString();
-    return ResultCellText(*r, column, {&m_networks, m_settings.flag(QStringLiteral("sizeinbyte"))});
+    return ResultCellText(*r, column, {&m_networks, m_settings.get(S::sizeinbyte)});
 }
 
 }  // namespace torvane

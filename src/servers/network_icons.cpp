@@ -122,3 +122,14 @@ QImage NetworkIcon(int index) {
 QImage NetworkIconFor(const QString& name) { return NetworkIcon(NetworkIconIndex(name)); }
 
 }  // namespace torvane
+
+namespace torvane {
+
+void DrawNetworkIcon(QPainter& painter, const QRect& cell, const QString& name) {
+    const QImage icon = NetworkIconFor(name);
+    if (icon.isNull()) return;
+    const QImage fit = icon.scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    painter.drawImage(cell.center() - QPoint(fit.width() / 2, fit.height() / 2), fit);
+}
+
+}  // namespace torvane

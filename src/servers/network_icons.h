@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+class QRect;
+
 namespace torvane {
 
 constexpr int NetworkIconCount = 6;
@@ -18,5 +21,8 @@ int NetworkIconIndex(const QString& name);
 QImage NetworkIcon(int index);
 // The icon for the name shown in a Network cell; a null image when it has none.
 QImage NetworkIconFor(const QString& name);
+// Draws that icon into a cell, as large as fits without distortion, centred; nothing for
+// a name without an icon.
+void DrawNetworkIcon(QPainter& painter, const QRect& cell, const QString& name);
 
 }  // namespace torvane

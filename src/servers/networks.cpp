@@ -1,55 +1,19 @@
 #include "servers/networks.h"
 
 #include "core_link/link_hooks.h"
-#include "foundation/report_list/list_definition.h"
 #include "foundation/text/raw_text.h"
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
+#include "settings/network_boxes.h"
 #include "settings/settings.h"
 
 namespace torvane {
 
-namespace {
-
-// Which boxes a network name told by the core makes usable.
-struct NetworkBoxes {
-    const char* name;
-    QStringList boxes;
-};
-
-const std::vector<NetworkBoxes>& boxesByNetwork() {
-    static const std::vector<NetworkBoxes> table = {
-        {"Donkey", {"edonkey", "eovernet", "overnet_keywords"}},
-        {"Open Napster", {"eopennap"}},
-        {"Direct Connect", {"edc"}},
-        {"Gnutella", {"egnutella"}},
-        {"Soulseek", {"esoulseek"}},
-        {"BitTorrent", {"ebittorrent"}},
-        {"Fasttrack", {"efasttrack"}},
-    };
-    return table;
-}
-
-using R = SortRule;
-const ListDefinition ServerListDefinition{
-    "serverlist",
-    {{"ID", 40, R::BuiltIn}, {"", 19, R::BuiltIn}, {"Network", 16, R::BuiltIn}, {"Address", 120, R::BuiltIn},
-     {"State", 80, R::BuiltIn}, {"Users", 50, R::BuiltIn}, {"Files", 50, R::BuiltIn}, {"Info", FillWidth, R::BuiltIn}},
-    ReportList::SortStyle::Toggle};
-
-}  // namespace
-
 Networks::Networks(Settings& settings, Dispatcher& dispatcher, LinkHooks& hooks, QObject* parent)
-    : QObject(parent), m_settings(settings), m_serverlist(*MakeReportList(ServerListDefinition, this)) {
+    : QObject(parent), m_settings(settings) {
     dispatcher.add(opcode::NetworkInfo, [this](QByteArrayView body) { onNetworkInfo(body); });
     hooks.onDisconnected(DisconnectStep::NetworksAndServers, [this] { m_table.clear(); });
-}
-
-const QStringList& Networks::networkBoxes() {
-    static const QStringList boxes{"edonkey",    "eopennap",  "edc",      "egnutella",       "efasttrack",
-                                   "ebittorrent", "esoulseek", "eovernet", "overnet_keywords"};
-    return boxes;
 }
 
 std::optional<QString> Networks::displayName(qint32 num) const {
@@ -69,10 +33,8 @@ void Networks::onNetworkInfo(QByteArrayView body) {
     network.num = in.int32();
     network.name = in.string();
     in.requireComplete();
-    for (const NetworkBoxes& entry : boxesByNetwork()) {
-        if (network.name != entry.name) continue;
-        for (const QString& box : entry.boxes) m_settings.setEnabled(box, true);
-    }
+    for (const NetworkBox& box : NetworkBoxes)
+        if (network.name == box.network) m_settings.setEnabled(box.setting, true);
     if (m_table.add(network)) emit networkAdded(network.num);
 }
 

@@ -17,6 +17,9 @@ namespace {
 const QByteArray Cfg = "cfg";
 const QByteArray Sizes = "sizes";
 const QByteArray Stats = "stats";
+const QByteArray Columns = "columns";
+// The sections read, in reading order.
+const QByteArray ReadSections[] = {Cfg, Sizes, Stats, Columns};
 
 // The order in which shut-down writes the cfg keys after server, port and cryptpass.
 const char* const CfgWriteOrder[] = {
@@ -26,16 +29,28 @@ const char* const CfgWriteOrder[] = {
     "displayflags", "autoclearservers", "usechunkbars", "lowercpuondlqueue", "shownetico",
     "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp", "graphupdateint",
     "mindlgraph", "minulgraph", "stats_bg", "stats_text", "stats_dl", "stats_ul",
+    "whoisripe", "whoisapnic", "whoisarin", "whoisarin2",
 };
 
 const char* const NotFound = "notfound";
 const char* const PlainPasswordKey = "pass";
 const char* const ScrambledPasswordKey = "cryptpass";
 
+// The setting kept under that key, found as the file's own lookups find keys (ASCII
+// letter case does not matter); none for a key the program does not declare.
 const SettingDef* byKey(const QByteArray& section, const QByteArray& key) {
     for (const SettingDef& d : Settings::definitions())
-        if (d.section.toLatin1() == section && d.key.toLatin1() == key) return &d;
+        if (d.section.toLatin1().compare(section, Qt::CaseInsensitive) == 0 &&
+            d.key.toLatin1().compare(key, Qt::CaseInsensitive) == 0)
+            return &d;
     return nullptr;
+}
+
+// A key this code names itself: a missing declaration is a fault of the program.
+const SettingDef& declared(const QByteArray& section, const char* key) {
+    const SettingDef* d = byKey(section, key);
+    if (!d) qFatal("config.ini key [%s] %s has no setting", section.constData(), key);
+    return *d;
 }
 
 QString textFromBytes(const QByteArray& bytes) {
@@ -108,8 +123,8 @@ public:
                 break;
             }
         }
-        if (d.name == QLatin1String("graphupdateint")) v = qBound(0, v.toInt(), 100);
-        m_settings.set(d.name, v);
+        if (d.id == S::graphupdateint) v = qBound(0, v.toInt(), 100);
+        m_settings.setValue(d.id, v);
     }
 
     void readPassword() {
@@ -118,13 +133,13 @@ public:
             bool ok = false;
             const QByteArray bytes = FromHexPairs(scrambled, &ok);
             if (ok) {
-                m_settings.set(QStringLiteral("pass"), textFromBytes(ScramblePassword(bytes, m_key)));
+                m_settings.set(S::pass, textFromBytes(ScramblePassword(bytes, m_key)));
                 return;
             }
             m_result.problems << QStringLiteral("config.ini: cryptpass is not a row of hex digit pairs; it is ignored.");
         }
         const QByteArray plain = m_ini.value(Cfg, PlainPasswordKey).value_or("murkel");
-        m_settings.set(QStringLiteral("pass"), textFromBytes(plain));
+        m_settings.set(S::pass, textFromBytes(plain));
     }
 
     quint32 m_key = 0;
@@ -136,11 +151,11 @@ private:
 };
 
 QByteArray valueText(const Settings& settings, const SettingDef& d) {
-    const QVariant v = settings.value(d.name);
+    const QVariant v = settings.value(d.id);
     switch (d.kind) {
     case SettingKind::Text: return v.toString().toUtf8();
     case SettingKind::Integer:
-        if (d.name == QLatin1String("graphupdateint")) return QByteArray::number(qBound(0, v.toInt(), 100));
+        if (d.id == S::graphupdateint) return QByteArray::number(qBound(0, v.toInt(), 100));
         return QByteArray::number(v.toInt());
     case SettingKind::Flag: return v.toBool() ? "1" : "0";
     case SettingKind::Colour: return QByteArray::number(colourToInt(v.value<QColor>()));
@@ -165,16 +180,23 @@ ConfigLoadResult loadConfig(Settings& settings, const QString& path, quint32 pas
     }
     Reader reader(settings, ini, result);
     reader.m_key = passwordKey;
-    reader.read(*byKey(Cfg, "server"));
-    reader.read(*byKey(Cfg, "port"));
+    reader.read(Settings::definition(S::host));
+    reader.read(Settings::definition(S::port));
     reader.readPassword();
-    for (const QByteArray& section : {Cfg, Sizes, Stats}) {
+    for (const QByteArray& section : ReadSections) {
         for (const SettingDef& d : Settings::definitions()) {
             if (d.section.toLatin1() != section || d.key.isEmpty()) continue;
-            if (d.name == QLatin1String("host") || d.name == QLatin1String("port") ||
-                d.name == QLatin1String("pass"))
-                continue;
+            if (d.id == S::host || d.id == S::port || d.id == S::pass) continue;
             reader.read(d);
+        }
+    }
+    // Keys of a newer version or typed by hand stay in the file, but nothing reads them.
+    for (const QByteArray& section : ReadSections) {
+        for (const QByteArray& key : ini.keys(section)) {
+            if (byKey(section, key) || (section == Cfg && key.compare(PlainPasswordKey, Qt::CaseInsensitive) == 0))
+                continue;
+            result.problems << QStringLiteral("config.ini: [%1] %2 is not a setting of this program; it is kept but not used.")
+                                   .arg(QString::fromLatin1(section), textFromBytes(key));
         }
     }
     return result;
@@ -185,13 +207,11 @@ bool saveConfig(const Settings& settings, const QString& path, quint32 passwordK
     // A file that exists but cannot be read is not overwritten: its unknown keys would be lost.
     if (!ini.load(path, error)) return false;
     auto put = [&](const QByteArray& section, const char* key) {
-        const SettingDef* d = byKey(section, key);
-        Q_ASSERT(d);
-        ini.setValue(section, key, valueText(settings, *d));
+        ini.setValue(section, key, valueText(settings, declared(section, key)));
     };
     put(Cfg, "server");
     put(Cfg, "port");
-    const QByteArray password = settings.text(QStringLiteral("pass")).toUtf8();
+    const QByteArray password = settings.get(S::pass).toUtf8();
     ini.setValue(Cfg, ScrambledPasswordKey, ToHexPairs(ScramblePassword(password, passwordKey)));
     for (const char* key : CfgWriteOrder) put(Cfg, key);
     ini.remove(Cfg, PlainPasswordKey);
@@ -200,6 +220,13 @@ bool saveConfig(const Settings& settings, const QString& path, quint32 passwordK
                             "lastprivmsgpanelheight"})
         put(Sizes, key);
     for (const char* key : {"alldlcounter", "allulcounter", "olddlcounter", "oldulcounter"}) put(Stats, key);
+    // A list whose layout was never changed has nothing in the file.
+    for (const SettingDef& d : Settings::definitions()) {
+        if (d.section.toLatin1() != Columns) continue;
+        const QByteArray value = valueText(settings, d);
+        if (value.isEmpty()) ini.remove(Columns, d.key.toLatin1());
+        else ini.setValue(Columns, d.key.toLatin1(), value);
+    }
     return ini.saveAtomically(path, error);
 }
 

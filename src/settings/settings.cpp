@@ -1,97 +1,58 @@
 #include "settings/settings.h"
 
+#include <QHash>
+
 namespace torvane {
 
 namespace {
 
-SettingDef cfg(const char* name, const char* key, SettingKind kind, QVariant def,
-               QVariant initial = {}) {
-    return {name, "cfg", key, kind, def, initial.isValid() ? initial : def};
+// Where a setting lives and what it starts as; the name and kind come from the list.
+struct Placement {
+    const char* section;  // nullptr: not stored in config.ini
+    const char* key;
+    QVariant defaultValue;
+    QVariant initialValue;
+    bool enabled = true;
+};
+
+constexpr bool Disabled = false;
+
+Placement cfg(const char* key, QVariant def, QVariant initial = {}) {
+    return {"cfg", key, def, initial.isValid() ? initial : def};
 }
-SettingDef flag(const char* name, const char* key, bool def) {
-    return cfg(name, key, SettingKind::Flag, def);
-}
-SettingDef size(const char* key, int def) {
-    return {key, "sizes", key, SettingKind::Integer, def, def};
-}
-SettingDef stat(const char* key) {
-    return {key, "stats", key, SettingKind::Counter, qint64(0), qint64(0)};
-}
-SettingDef local(const char* name, SettingKind kind, QVariant initial, bool enabled = true) {
-    return {name, {}, {}, kind, initial, initial, enabled};
-}
+Placement sizes(const char* key, int def) { return {"sizes", key, def, def}; }
+Placement stats(const char* key) { return {"stats", key, qint64(0), qint64(0)}; }
+Placement columns(const char* key) { return {"columns", key, QString(), QString()}; }
+Placement local(QVariant initial, bool enabled = true) { return {nullptr, nullptr, initial, initial, enabled}; }
 QColor bgr(int v) { return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff); }
+
+QVariant ofKind(SettingKind kind, const QVariant& v) {
+    switch (kind) {
+    case SettingKind::Text: return v.toString();
+    case SettingKind::Integer: return v.toInt();
+    case SettingKind::Flag: return v.toBool();
+    case SettingKind::Colour: return v.value<QColor>();
+    case SettingKind::Counter: return v.toLongLong();
+    }
+    return v;
+}
+
+SettingDef define(SettingId id, const char* name, SettingKind kind, const Placement& p) {
+    return {id,
+            QString::fromLatin1(name),
+            p.section ? QString::fromLatin1(p.section) : QString(),
+            p.key ? QString::fromLatin1(p.key) : QString(),
+            kind,
+            ofKind(kind, p.defaultValue),
+            ofKind(kind, p.initialValue),
+            p.enabled};
+}
 
 std::vector<SettingDef> makeDefinitions() {
     return {
-        cfg("host", "server", SettingKind::Text, QStringLiteral("localhost")),
-        cfg("port", "port", SettingKind::Text, QStringLiteral("4001"), QStringLiteral("4000")),
-        // The password is stored scrambled under "cryptpass"; config storage handles it.
-        cfg("pass", "cryptpass", SettingKind::Text, QStringLiteral("murkel")),
-        cfg("updateinterval", "updateinterval", SettingKind::Integer, 180),
-        cfg("reconnectallinterval", "reconnectallinterval", SettingKind::Integer, 10),
-        flag("recon", "reconnect", true),
-        flag("usepw", "usepw", true),
-        flag("sizeinbyte", "sizeinbyte", false),
-        flag("colorlists", "colorlists", false),
-        flag("doautoupdate", "doautoupdate", true),
-        flag("doautoreconnectall", "doautoreconnectall", false),
-        flag("autotray", "autotray", false),
-        flag("closetotray", "closetotray", true),
-        flag("enableconsole", "consoleopen", false),
-        flag("showusers", "useropen", true),
-        flag("userelav", "userelav", true),
-        flag("privmsginfriends", "privmsginfriends", true),
-        flag("displaygrids", "displaygrids", true),
-        flag("autoverifyallchunks", "autoverifyallchunks", true),
-        flag("displayflags", "displayflags", true),
-        cfg("autoclearservers", "autoclearservers", SettingKind::Flag, false, true),
-        flag("usechunkbars", "usechunkbars", false),
-        flag("lowercpuondlqueue", "lowercpuondlqueue", false),
-        flag("shownetico", "shownetico", true),
-        flag("usefadeeffect", "usefadeeffect", true),
-        flag("onlygoodusersinlist", "onlygoodusersinlist", true),
-        flag("usemsgtimestamp", "usemsgtimestamp", true),
-        flag("sended2k", "sended2k", true),
-        {"autocommit", "", "", SettingKind::Flag, false, false},  // mirrors the core's auto_commit
-        cfg("graphupdateint", "graphupdateint", SettingKind::Integer, 10),
-        cfg("mindlgraph", "mindlgraph", SettingKind::Integer, 100),
-        cfg("minulgraph", "minulgraph", SettingKind::Integer, 25),
-        cfg("stats_bg", "stats_bg", SettingKind::Colour, bgr(5767220)),
-        cfg("stats_text", "stats_text", SettingKind::Colour, bgr(12295598)),
-        cfg("stats_dl", "stats_dl", SettingKind::Colour, bgr(255)),
-        cfg("stats_ul", "stats_ul", SettingKind::Colour, bgr(65280)),
-        size("mainheight", 665),
-        size("mainwidth", 938),
-        size("lastdownloadedheight", 100),
-        size("lastconsolepanelheight", 200),
-        size("lastuserpanelwidth", 300),
-        size("lastuploadpanelheight", 200),
-        size("lastfriendspanelwidth", 200),
-        size("lastprivmsgpanelheight", 170),
-        // "Supported Networks:" boxes: ticks come from the core's options, the enabled
-        // states from the networks it reports; neither is kept in config.ini.
-        stat("alldlcounter"),
-        stat("allulcounter"),
-        stat("olddlcounter"),
-        stat("oldulcounter"),
-        // "Basic core" page: filled from the core's options, sent back with "Send settings
-        // to core.", never stored in config.ini.
-        local("curclientname", SettingKind::Text, QStringLiteral("??")),
-        local("curip", SettingKind::Text, QStringLiteral("??")),
-        local("maxcon", SettingKind::Integer, 0),
-        local("maxupload", SettingKind::Integer, 0),
-        // The network boxes: disabled until the core reports the network, except the
-        // three that start enabled on the form.
-        local("edonkey", SettingKind::Flag, false, false),
-        local("eovernet", SettingKind::Flag, false, true),
-        local("overnet_keywords", SettingKind::Flag, false, false),
-        local("eopennap", SettingKind::Flag, false, false),
-        local("esoulseek", SettingKind::Flag, false, false),
-        local("egnutella", SettingKind::Flag, false, false),
-        local("edc", SettingKind::Flag, false, false),
-        local("ebittorrent", SettingKind::Flag, false, true),
-        local("efasttrack", SettingKind::Flag, false, true),
+#define TORVANE_SETTING_DEF(name, kind, where) define(SettingId::name, #name, SettingKind::kind, where),
+        TORVANE_SETTINGS(TORVANE_SETTING_DEF)
+#undef TORVANE_SETTING_DEF
     };
 }
 
@@ -102,51 +63,40 @@ const std::vector<SettingDef>& Settings::definitions() {
     return defs;
 }
 
-const SettingDef* Settings::definition(const QString& name) {
-    static const QHash<QString, const SettingDef*> byName = [] {
-        QHash<QString, const SettingDef*> h;
-        for (const auto& d : definitions()) h.insert(d.name, &d);
+std::optional<SettingId> Settings::find(QStringView name) {
+    static const QHash<QString, SettingId> byName = [] {
+        QHash<QString, SettingId> h;
+        for (const auto& d : definitions()) h.insert(d.name, d.id);
         return h;
     }();
-    return byName.value(name, nullptr);
+    const auto it = byName.constFind(name.toString());
+    if (it == byName.constEnd()) return std::nullopt;
+    return *it;
 }
 
 Settings::Settings(QObject* parent) : QObject(parent) { resetToInitial(); }
 
 void Settings::resetToInitial() {
-    m_disabled.clear();
     for (const auto& d : definitions()) {
-        m_values.insert(d.name, d.initialValue);
-        if (!d.initiallyEnabled) m_disabled.insert(d.name);
+        m_values[size_t(d.id)] = d.initialValue;
+        m_enabled[size_t(d.id)] = d.initiallyEnabled;
     }
 }
 
-void Settings::touch(const QString& name) { emit changed(name); }
+void Settings::touch(SettingId id) { emit changed(id); }
 
-void Settings::setEnabled(const QString& name, bool on) {
-    if (isEnabled(name) == on) return;
-    if (on) m_disabled.remove(name);
-    else m_disabled.insert(name);
-    emit enabledChanged(name);
+void Settings::setEnabled(SettingId id, bool on) {
+    if (isEnabled(id) == on) return;
+    m_enabled[size_t(id)] = on;
+    emit enabledChanged(id);
 }
 
-QVariant Settings::value(const QString& name) const {
-    auto it = m_values.constFind(name);
-    if (it != m_values.constEnd()) return *it;
-    Q_ASSERT_X(false, "Settings::value", qPrintable(QStringLiteral("unknown setting ") + name));
-    return {};
-}
-
-void Settings::set(const QString& name, const QVariant& value) {
-    auto it = m_values.find(name);
-    if (it == m_values.end()) {
-        m_values.insert(name, value);
-        emit changed(name);
-        return;
-    }
-    if (*it == value) return;
-    *it = value;
-    emit changed(name);
+void Settings::setValue(SettingId id, const QVariant& v) {
+    QVariant& current = m_values[size_t(id)];
+    const QVariant typed = ofKind(definition(id).kind, v);
+    if (current == typed) return;
+    current = typed;
+    emit changed(id);
 }
 
 }  // namespace torvane

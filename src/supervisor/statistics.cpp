@@ -13,7 +13,7 @@ namespace torvane {
 
 namespace {
 
-const QString Interval = QStringLiteral("graphupdateint");
+constexpr auto Interval = S::graphupdateint;
 
 qint32 sampleRate(qint64 bytesPerSecond) {
     // The two rate parts are 32-bit each; their sum is held in a 32-bit sample.
@@ -23,17 +23,11 @@ qint32 sampleRate(qint64 bytesPerSecond) {
 
 }  // namespace
 
-const QStringList& Statistics::colourSettings() {
-    static const QStringList names{QStringLiteral("stats_bg"), QStringLiteral("stats_text"), QStringLiteral("stats_dl"),
-                                   QStringLiteral("stats_ul")};
-    return names;
-}
-
 Statistics::Statistics(Settings& settings, Clock& clock, Prompter& prompter, LinkHooks& hooks,
                        TransferCounters& counters, QObject* parent)
     : QObject(parent), m_settings(settings), m_clock(clock), m_prompter(prompter), m_counters(counters) {
     hooks.onConnected(ConnectStep::RateHistory, [this] { m_history.reset(); });
-    connect(&settings, &Settings::changed, this, [this](const QString& name) {
+    connect(&settings, &Settings::changed, this, [this](SettingId name) {
         if (name == Interval) trackBarChanged();
     });
     trackBarChanged();
@@ -42,17 +36,17 @@ Statistics::Statistics(Settings& settings, Clock& clock, Prompter& prompter, Lin
     m_timer.start();
 }
 
-int Statistics::interval() const { return m_settings.integer(Interval); }
+int Statistics::interval() const { return m_settings.get(Interval); }
 
 RateGraphStyle Statistics::style() const {
     const Settings& s = m_settings;
     RateGraphStyle style;
-    style.background = s.colour(QStringLiteral("stats_bg"));
-    style.text = s.colour(QStringLiteral("stats_text"));
-    style.download = s.colour(QStringLiteral("stats_dl"));
-    style.upload = s.colour(QStringLiteral("stats_ul"));
-    style.minDownloadKb = s.integer(QStringLiteral("mindlgraph"));
-    style.minUploadKb = s.integer(QStringLiteral("minulgraph"));
+    style.background = s.get(S::stats_bg);
+    style.text = s.get(S::stats_text);
+    style.download = s.get(S::stats_dl);
+    style.upload = s.get(S::stats_ul);
+    style.minDownloadKb = s.get(S::mindlgraph);
+    style.minUploadKb = s.get(S::minulgraph);
     style.interval = interval();
     // Crisp glyphs in exactly the text colour, as on a plain bitmap canvas.
     style.font.setPixelSize(11);
@@ -85,14 +79,13 @@ void Statistics::trackBarChanged() {
     DrawRateGraphs();
 }
 
-void Statistics::chooseColour(const QString& setting) {
-    if (auto colour = m_prompter.askColour(m_settings.colour(setting)))
+void Statistics::chooseColour(SettingKey<QColor> setting) {
+    if (auto colour = m_prompter.askColour(m_settings.get(setting)))
         m_settings.set(setting, *colour);
 }
 
 void Statistics::setDefaultColours() {
-    for (const QString& name : colourSettings())
-        m_settings.set(name, Settings::definition(name)->defaultValue);
+    for (SettingKey<QColor> key : ColourSettings) m_settings.setValue(key, Settings::definition(key).defaultValue);
 }
 
 void Statistics::tick() {

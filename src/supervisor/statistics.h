@@ -4,6 +4,7 @@
 // and the graph colours. Until the supervisor has its own timer, a 100 ms timer here
 // runs the two duties it will take over: sampling and the transfer block texts.
 
+#include "settings/settings.h"
 #include "supervisor/rate_graphs.h"
 #include "supervisor/rate_history.h"
 
@@ -17,7 +18,6 @@ namespace torvane {
 class Clock;
 class LinkHooks;
 class Prompter;
-class Settings;
 class TransferCounters;
 
 class Statistics : public QObject {
@@ -40,10 +40,10 @@ public:
     QString trackBarText() const { return m_trackBarText; }
 
     // Swatch clicked: ask for a colour preset to the current one; OK takes it.
-    void chooseColour(const QString& setting);
+    void chooseColour(SettingKey<QColor> setting);
     // "Set defaults": the four colours back to their defaults. Neither redraws.
     void setDefaultColours();
-    static const QStringList& colourSettings();  // stats_bg, stats_text, stats_dl, stats_ul
+    static constexpr SettingKey<QColor> ColourSettings[] = {S::stats_bg, S::stats_text, S::stats_dl, S::stats_ul};
 
     // One supervisor tick's share: sampling, then the transfer block texts.
     void tick();

@@ -1,9 +1,11 @@
 #include "ui/main_window.h"
+#include "settings/settings.h"
 
 #include "downloads/download_commands.h"
 #include "foundation/prompter.h"
 #include "program/lifecycle.h"
 #include "program/program.h"
+#include "settings/column_layout.h"
 #include "ui/column_settings.h"
 #include "ui/console/console_strip.h"
 #include "ui/downloads/downloads_view.h"
@@ -96,8 +98,8 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
     buildAbout();
     m_settings = new SettingsDialog(program, this);
 
-    connect(&program.settings(), &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("displaygrids")) applyGridLines();
+    connect(&program.settings(), &Settings::changed, this, [this](SettingId name) {
+        if (name == S::displaygrids) applyGridLines();
     });
     // Start-up and Exit ask the window for what only it can do.
     Lifecycle& lifecycle = program.lifecycle();
@@ -114,7 +116,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
     applyGridLines();
     // The running list keeps its own columns (Downloads view); the server list's are kept here.
     if (auto* servers = findChild<ReportListView*>(QStringLiteral("serverlist")))
-        keepColumnSettings(servers, QStringLiteral("serverlist"));
+        keepColumnSettings(servers, program.settings(), ServerListColumns);
 
     // The window starts on the Servers view.
     program.shell().setCurrentView(View::Servers);
@@ -422,7 +424,7 @@ void MainWindow::applyViewsEnabled(bool on) {
 }
 
 void MainWindow::applyGridLines() {
-    const bool on = m_program.settings().flag(QStringLiteral("displaygrids"));
+    const bool on = m_program.settings().get(S::displaygrids);
     for (ReportListView* view : findChildren<ReportListView*>()) view->setGridLines(on);
 }
 
@@ -467,7 +469,7 @@ void MainWindow::openFromTray() {
 void MainWindow::exitProgram() { m_program.lifecycle().exit(); }
 
 void MainWindow::applySavedSize() {
-    resize(m_program.settings().integer(QStringLiteral("mainwidth")), m_program.settings().integer(QStringLiteral("mainheight")));
+    resize(m_program.settings().get(S::mainwidth), m_program.settings().get(S::mainheight));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -475,7 +477,7 @@ void MainWindow::applySavedSize() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     CoreConnection& link = m_program.connection();
     if (!link.shuttingDown()) {
-        if (m_program.settings().flag(QStringLiteral("closetotray"))) {
+        if (m_program.settings().get(S::closetotray)) {
             // Without a tray a minimised window counts as put away: closing it again ends.
             const bool shown = isVisible() && !(!m_trayAvailable && isMinimized());
             if (shown) {

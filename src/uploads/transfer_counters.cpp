@@ -8,10 +8,10 @@ namespace torvane {
 
 namespace {
 
-const QString AllDl = QStringLiteral("alldlcounter");
-const QString AllUl = QStringLiteral("allulcounter");
-const QString OldDl = QStringLiteral("olddlcounter");
-const QString OldUl = QStringLiteral("oldulcounter");
+constexpr auto AllDl = S::alldlcounter;
+constexpr auto AllUl = S::allulcounter;
+constexpr auto OldDl = S::olddlcounter;
+constexpr auto OldUl = S::oldulcounter;
 
 // Sums wrap instead of overflowing: counters are taken as the core sends them.
 qint64 wrappingAdd(qint64 a, qint64 b) { return qint64(quint64(a) + quint64(b)); }
@@ -52,10 +52,10 @@ std::optional<QString> TransferRatioText(qint64 uploaded, qint64 downloaded, con
 
 TransferCounters::TransferCounters(Settings& settings, QObject* parent) : QObject(parent), m_settings(settings) {}
 
-qint64 TransferCounters::allSessionsDownloaded() const { return m_settings.counter(AllDl); }
-qint64 TransferCounters::allSessionsUploaded() const { return m_settings.counter(AllUl); }
-qint64 TransferCounters::lastDownloadCounter() const { return m_settings.counter(OldDl); }
-qint64 TransferCounters::lastUploadCounter() const { return m_settings.counter(OldUl); }
+qint64 TransferCounters::allSessionsDownloaded() const { return m_settings.get(AllDl); }
+qint64 TransferCounters::allSessionsUploaded() const { return m_settings.get(AllUl); }
+qint64 TransferCounters::lastDownloadCounter() const { return m_settings.get(OldDl); }
+qint64 TransferCounters::lastUploadCounter() const { return m_settings.get(OldUl); }
 
 void TransferCounters::handleClientStats(QByteArrayView body) {
     const StatsRecord r = readClientStats(body);

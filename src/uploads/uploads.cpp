@@ -53,7 +53,7 @@ Uploads::Uploads(Settings& settings, Commands& commands, Dispatcher& dispatcher,
 }
 
 QString Uploads::sizeText(quint32 bytes) const {
-    return SizeText(bytes, m_settings.flag(QStringLiteral("sizeinbyte")));
+    return SizeText(bytes, m_settings.get(S::sizeinbyte));
 }
 
 void Uploads::RefreshList() { m_commands.RefreshUploads(); }

@@ -1,8 +1,10 @@
 #include "core_link/core_options.h"
+#include "settings/settings.h"
 #include "support/program_on_core.h"
 #include "fakecore/fake_core.h"
 #include "foundation/report_list/report_list.h"
 #include "program/program.h"
+#include "settings/network_boxes.h"
 #include "rig.h"
 #include "support/test_support.h"
 
@@ -46,7 +48,7 @@ TEST_F(OptionsTest, LaterMessagesUpdateKnownRowsAndAppendNewOnes) {
     EXPECT_TRUE(receive({{"a", "1"}, {"client_name", "first"}}));
     EXPECT_TRUE(receive({{"new1", "x"}, {"client_name", "second"}, {"new2", "y"}}));
     EXPECT_EQ(rows(), (QList<QStringList>{{"a", "1"}, {"client_name", "second"}, {"new1", "x"}, {"new2", "y"}}));
-    EXPECT_EQ(rig.settings.text("curclientname"), "second");
+    EXPECT_EQ(rig.settings.get(S::curclientname), "second");
     EXPECT_EQ(options.optionValue("client_name"), QByteArray("second"));
 }
 
@@ -67,8 +69,8 @@ TEST_F(OptionsTest, PairsRunToTheEndWhateverTheCountSays) {
 
 TEST_F(OptionsTest, ClientNameAndIpFillTheirFields) {
     EXPECT_TRUE(receive({{"client_ip", "10.0.0.7"}, {"client_name", "me"}}));
-    EXPECT_EQ(rig.settings.text("curip"), "10.0.0.7");
-    EXPECT_EQ(rig.settings.text("curclientname"), "me");
+    EXPECT_EQ(rig.settings.get(S::curip), "10.0.0.7");
+    EXPECT_EQ(rig.settings.get(S::curclientname), "me");
 }
 
 struct FlagCase {
@@ -84,49 +86,49 @@ TEST_F(OptionsTest, BooleanOptionsTickTheirBoxes) {
     };
     for (const FlagCase& c : cases) {
         list.clear();
-        rig.settings.set("eovernet", !c.ticked.value_or(false));
+        rig.settings.set(S::eovernet, !c.ticked.value_or(false));
         const bool ok = receive({{"enable_overnet", c.value}, {"after", "z"}});
         EXPECT_EQ(ok, c.ticked.has_value()) << c.value.constData();
         if (c.ticked) {
             // The row shows the value as the core wrote it.
             EXPECT_EQ(list.text(0, 1), QString::fromLatin1(c.value)) << c.value.constData();
             EXPECT_GE(list.findRow("after"), 0) << c.value.constData();
-            EXPECT_EQ(rig.settings.flag("eovernet"), *c.ticked) << c.value.constData();
+            EXPECT_EQ(rig.settings.get(S::eovernet), *c.ticked) << c.value.constData();
         } else {
             // A value that does not convert refuses the whole record.
             EXPECT_EQ(list.count(), 0) << c.value.constData();
-            EXPECT_TRUE(rig.settings.flag("eovernet")) << "left as it was: " << c.value.constData();
+            EXPECT_TRUE(rig.settings.get(S::eovernet)) << "left as it was: " << c.value.constData();
         }
     }
 }
 
 TEST_F(OptionsTest, EveryBooleanOptionReachesItsBox) {
-    const std::pair<const char*, const char*> map[] = {
-        {"enable_donkey", "edonkey"},       {"enable_overnet", "eovernet"},
-        {"overnet_search_keyword", "overnet_keywords"}, {"enable_opennap", "eopennap"},
-        {"enable_soulseek", "esoulseek"},   {"enable_gnutella", "egnutella"},
-        {"enable_directconnect", "edc"},    {"enable_bittorrent", "ebittorrent"},
-        {"enable_fasttrack", "efasttrack"}, {"auto_commit", "autocommit"},
+    const std::pair<const char*, SettingKey<bool>> map[] = {
+        {"enable_donkey", S::edonkey},       {"enable_overnet", S::eovernet},
+        {"overnet_search_keyword", S::overnet_keywords}, {"enable_opennap", S::eopennap},
+        {"enable_soulseek", S::esoulseek},   {"enable_gnutella", S::egnutella},
+        {"enable_directconnect", S::edc},    {"enable_bittorrent", S::ebittorrent},
+        {"enable_fasttrack", S::efasttrack}, {"auto_commit", S::autocommit},
     };
     Pairs all;
     for (const auto& [option, box] : map) all.append(std::pair<QByteArray, QByteArray>(option, "true"));
     all.append(std::pair<QByteArray, QByteArray>("enable_limewire", "false"));  // not a box of its own
     EXPECT_TRUE(receive(all));
-    for (const auto& [option, box] : map) EXPECT_TRUE(rig.settings.flag(box)) << option;
+    for (const auto& [option, box] : map) EXPECT_TRUE(rig.settings.get(box)) << option;
 }
 
 TEST_F(OptionsTest, NumberThatIsNotAnIntegerRefusesTheWholeRecord) {
-    rig.settings.set("maxcon", 77);
+    rig.settings.set(S::maxcon, 77);
     EXPECT_FALSE(receive({{"before", "b"}, {"max_opened_connections", "abc"}, {"after", "a"}}));
-    EXPECT_EQ(rig.settings.integer("maxcon"), 77);
+    EXPECT_EQ(rig.settings.get(S::maxcon), 77);
     EXPECT_EQ(list.count(), 0);
 
     EXPECT_TRUE(receive({{"max_opened_connections", "250"}, {"max_hard_upload_rate", "-3"}}));
-    EXPECT_EQ(rig.settings.integer("maxcon"), 250);
-    EXPECT_EQ(rig.settings.integer("maxupload"), -3);
+    EXPECT_EQ(rig.settings.get(S::maxcon), 250);
+    EXPECT_EQ(rig.settings.get(S::maxupload), -3);
     EXPECT_FALSE(receive({{"max_hard_upload_rate", "1.5"}}));
     EXPECT_FALSE(receive({{"max_hard_upload_rate", "99999999999"}}));
-    EXPECT_EQ(rig.settings.integer("maxupload"), -3);
+    EXPECT_EQ(rig.settings.get(S::maxupload), -3);
     EXPECT_EQ(rig.dispatcher.rejectedCount(), 3);
 }
 
@@ -137,20 +139,20 @@ TEST_F(OptionsTest, FewerPairsThanTheCountIsARecordCutShort) {
 }
 
 TEST_F(OptionsTest, SendSettingsSendsThirteenOptionsInOrder) {
-    rig.settings.set("curclientname", "myname");
-    rig.settings.set("edonkey", true);
-    rig.settings.set("autocommit", false);
-    rig.settings.set("eopennap", false);
-    rig.settings.set("esoulseek", true);
-    rig.settings.set("egnutella", true);
-    rig.settings.set("edc", false);
-    rig.settings.set("ebittorrent", true);
-    rig.settings.set("efasttrack", false);
-    rig.settings.set("overnet_keywords", true);
-    rig.settings.set("eovernet", false);
-    rig.settings.set("maxupload", 0);
-    rig.settings.set("maxcon", -12);
-    rig.settings.setEnabled("edc", false);  // disabled boxes are sent like the others
+    rig.settings.set(S::curclientname, "myname");
+    rig.settings.set(S::edonkey, true);
+    rig.settings.set(S::autocommit, false);
+    rig.settings.set(S::eopennap, false);
+    rig.settings.set(S::esoulseek, true);
+    rig.settings.set(S::egnutella, true);
+    rig.settings.set(S::edc, false);
+    rig.settings.set(S::ebittorrent, true);
+    rig.settings.set(S::efasttrack, false);
+    rig.settings.set(S::overnet_keywords, true);
+    rig.settings.set(S::eovernet, false);
+    rig.settings.set(S::maxupload, 0);
+    rig.settings.set(S::maxcon, -12);
+    rig.settings.setEnabled(S::edc, false);  // disabled boxes are sent like the others
     options.sendSettingsToCore();
     EXPECT_EQ(rig.sender.sent, (QList<SentPacket>{
                                    setOption("client_name", "myname"),
@@ -174,7 +176,7 @@ TEST_F(OptionsTest, ClientNameGoesBackAsTheCoreSentIt) {
     options.sendSettingsToCore();
     EXPECT_EQ(rig.sender.sent.value(0), setOption("client_name", "caf\xe9"));
     rig.sender.sent.clear();
-    rig.settings.set("curclientname", QString::fromUtf8("caf\xc3\xa9!"));
+    rig.settings.set(S::curclientname, QString::fromUtf8("caf\xc3\xa9!"));
     options.sendSettingsToCore();
     EXPECT_EQ(rig.sender.sent.value(0), setOption("client_name", "caf\xc3\xa9!"));
 }
@@ -229,17 +231,17 @@ TEST_F(OptionsTest, DisconnectEmptiesTheListAndResetsTheBasicCorePage) {
     EXPECT_TRUE(receive({{"client_name", "me"}, {"client_ip", "1.2.3.4"}, {"enable_donkey", "true"},
                          {"enable_bittorrent", "true"}, {"max_opened_connections", "300"},
                          {"auto_commit", "true"}}));
-    for (const char* box : CoreOptions::NetworkBoxes) rig.settings.setEnabled(box, true);
+    for (const NetworkBox& box : NetworkBoxes) rig.settings.setEnabled(box.setting, true);
     rig.hooks.runDisconnected();
     EXPECT_EQ(list.count(), 0);
-    EXPECT_EQ(rig.settings.text("curclientname"), "??");
-    EXPECT_EQ(rig.settings.text("curip"), "??");
-    for (const char* box : CoreOptions::NetworkBoxes) {
-        EXPECT_FALSE(rig.settings.flag(box)) << box;
-        EXPECT_FALSE(rig.settings.isEnabled(box)) << box;
+    EXPECT_EQ(rig.settings.get(S::curclientname), "??");
+    EXPECT_EQ(rig.settings.get(S::curip), "??");
+    for (const NetworkBox& box : NetworkBoxes) {
+        EXPECT_FALSE(rig.settings.get(box.setting)) << box.caption;
+        EXPECT_FALSE(rig.settings.isEnabled(box.setting)) << box.caption;
     }
-    EXPECT_EQ(rig.settings.integer("maxcon"), 300);
-    EXPECT_TRUE(rig.settings.flag("autocommit"));
+    EXPECT_EQ(rig.settings.get(S::maxcon), 300);
+    EXPECT_TRUE(rig.settings.get(S::autocommit));
 }
 
 TEST(CoreOptionsOverTheWire, SendSettingsReachesTheCoreInOrder) {
@@ -252,7 +254,7 @@ TEST(CoreOptionsOverTheWire, SendSettingsReachesTheCoreInOrder) {
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
     EXPECT_TRUE(program.shell().sendSettingsEnabled());
     core.send(1, optionsPayload({{"client_name", "core"}, {"enable_gnutella", "true"}, {"max_opened_connections", "9"}}));
-    ASSERT_TRUE(test::waitUntil([&] { return program.settings().integer("maxcon") == 9; }));
+    ASSERT_TRUE(test::waitUntil([&] { return program.settings().get(S::maxcon) == 9; }));
     core.clearReceived();
     program.coreOptions().sendSettingsToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 13; }));

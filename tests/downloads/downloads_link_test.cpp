@@ -1,4 +1,5 @@
 #include "clients/clients.h"
+#include "settings/settings.h"
 #include "downloads/download_commands.h"
 #include "downloads/downloads.h"
 #include "downloads/link_fixture.h"
@@ -93,7 +94,7 @@ TEST_F(DownloadsLink, RunningRowTexts) {
     EXPECT_EQ(cell(4, DlPercent), "0 %");  // size 0
     EXPECT_EQ(cell(4, DlTime), "Paused");
     // Relative availability off: served chunks of all chunks.
-    link.program->settings().set("userelav", false);
+    link.program->settings().set(S::userelav, false);
     link.sendFile(b);
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(cell(3, DlAvailibility), "75 %");
@@ -105,7 +106,7 @@ TEST_F(DownloadsLink, RunningRowTexts) {
     EXPECT_EQ(cell(3, DlRate), "2 kb/s");
     EXPECT_EQ(cell(3, DlTime), "08 mins 08 secs");
     EXPECT_EQ(cell(3, DlAvailibility), "75 %");
-    link.program->settings().set("sizeinbyte", true);
+    link.program->settings().set(S::sizeinbyte, true);
     link.send(opcode::FileDownloaded, fileDownloadedPayload(3, 1'000'001, "2048"));
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(cell(3, DlDownloaded), "1000001 bytes");
@@ -145,7 +146,7 @@ TEST_F(DownloadsLink, AutomaticVerifyForRunningFilesOnly) {
     EXPECT_TRUE(link.program->console().contains(
         "Error: Downloaded filesize for file number 1 is bigger than real filesize. Doing a auto \"Verify all "
         "chunks\" to this file."));
-    link.program->settings().set("autoverifyallchunks", false);
+    link.program->settings().set(S::autoverifyallchunks, false);
     link.send(opcode::FileDownloaded, fileDownloadedPayload(1, 1003, "0"));
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(link.sentAfterSettle(opcode::VerifyAllChunks).size(), 2);
@@ -350,7 +351,7 @@ TEST_F(DownloadsLink, DetailsOfTheSelectedFile) {
     // The details image is white where the picture is not (its border rows).
     EXPECT_EQ(d.image.size(), QSize(217, 23));
 
-    link.program->settings().set("userelav", false);
+    link.program->settings().set(S::userelav, false);
     selectRunning({8});
     EXPECT_EQ(d.availability, "50 %");
 

@@ -120,8 +120,8 @@ QStringList snapshot(Program& p) {
     out << "status: " + p.shell().statusText() << QStringLiteral("views %1").arg(int(p.shell().viewsEnabled()));
     for (const SettingDef& d : Settings::definitions())
         out << QStringLiteral("setting %1 = %2 %3")
-                   .arg(d.name, p.settings().value(d.name).toString(),
-                        p.settings().isEnabled(d.name) ? QStringLiteral("on") : QStringLiteral("off"));
+                   .arg(d.name, p.settings().value(d.id).toString(),
+                        p.settings().isEnabled(d.id) ? QStringLiteral("on") : QStringLiteral("off"));
     return out;
 }
 
@@ -227,8 +227,8 @@ TEST(WholeRecords, TheRecordedLoginBurstDecodesWithoutARefusal) {
     for (const QByteArray& b : bodies) decoded += p.dispatcher().dispatch(b) ? 1 : 0;
     EXPECT_EQ(p.dispatcher().rejectedCount(), 0);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().value(0).toStdString();
-    // Everything but the 20,001 ServerInfo and the kinds nobody reads (31, 36 and 38).
-    EXPECT_EQ(decoded, 22'308 - 20'001 - 1 - 211 - 76);
+    // Everything but the kinds nobody reads (31, 36 and 38).
+    EXPECT_EQ(decoded, 22'308 - 1 - 211 - 76);
     EXPECT_EQ(p.downloads().files().count(), 2001);
     EXPECT_EQ(p.networks().table().size(), 4);
     EXPECT_EQ(p.uploads().counters().DownloadingFileCount, 2001);

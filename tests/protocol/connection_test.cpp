@@ -2,6 +2,7 @@
 // pacing, reconnect and the commands on the wire.
 
 #include "link_fixture.h"
+#include "settings/settings.h"
 
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
@@ -46,9 +47,9 @@ TEST_F(LinkTest, HandshakeAnswersEachCoreVersion) {
                                    "ERROR! MLDonkey uses a old Version of the GUI Protocol. Please Update MLDonkey core.",
                                    "Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"}));
             EXPECT_EQ(program->shell().statusText(), "Error while connecting to core!");
-            EXPECT_TRUE(program->settings().flag("enableconsole"));
+            EXPECT_TRUE(program->settings().get(S::enableconsole));
             EXPECT_TRUE(core.receivedBytes().isEmpty()) << "nothing is sent to a refused core";
-            program->settings().set("enableconsole", false);
+            program->settings().set(S::enableconsole, false);
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return core.received().size() >= 2; }));
@@ -66,9 +67,9 @@ TEST_F(LinkTest, HandshakeAnswersEachCoreVersion) {
 }
 
 TEST_F(LinkTest, WithoutPasswordAnEmptyOneIsSentAndTheFieldIsEmptied) {
-    program->settings().set("usepw", false);
-    EXPECT_EQ(program->settings().text("pass"), QString()) << "unticking empties the field at once";
-    program->settings().set("pass", "typed later");
+    program->settings().set(S::usepw, false);
+    EXPECT_EQ(program->settings().get(S::pass), QString()) << "unticking empties the field at once";
+    program->settings().set(S::pass, "typed later");
     ASSERT_TRUE(handshake());
     EXPECT_EQ(core.receivedBytes().mid(10).toHex(' '), hex("04 00 00 00 05 00 00 00").toHex(' '));
 }
@@ -97,7 +98,7 @@ TEST_F(LinkTest, ABannerInsteadOfAPacketClosesWithTheTwoLines) {
     for (const QByteArray& banner : banners) {
         SCOPED_TRACE(banner.constData());
         console().clear();
-        program->settings().set("enableconsole", false);
+        program->settings().set(S::enableconsole, false);
         core.setGreetingRaw(banner);
         link().connectToCore();
         ASSERT_TRUE(waitUntil([&] { return count("ERROR! Got bad GUI Protocol Packet!") == 1; }));
@@ -105,7 +106,7 @@ TEST_F(LinkTest, ABannerInsteadOfAPacketClosesWithTheTwoLines) {
                   (QStringList{"Connected with core.", "Disconnected from core.", "ERROR! Got bad GUI Protocol Packet!",
                                "Torvane is for MLDonkey 2.00 and must use the GUI Protocol (not Telnet)"}));
         EXPECT_FALSE(link().isConnected());
-        EXPECT_TRUE(program->settings().flag("enableconsole"));
+        EXPECT_TRUE(program->settings().get(S::enableconsole));
         EXPECT_TRUE(link().reconnectArmed());
     }
 }
@@ -150,7 +151,7 @@ TEST_F(LinkTest, PacketsOfOneReadAreDispatchedInOrderInOneTurn) {
 }
 
 TEST_F(LinkTest, LowerCpuDispatchesOnePacketPerTick) {
-    program->settings().set("lowercpuondlqueue", true);
+    program->settings().set(S::lowercpuondlqueue, true);
     TurnLog log;
     program->dispatcher().add(200, [&](QByteArrayView body) {
         log.opcodes.append(quint16(body[2]));
@@ -251,7 +252,7 @@ TEST_F(LinkTest, ReconnectTickLeavesALiveOrPendingConnectionAlone) {
 }
 
 TEST_F(LinkTest, ReconnectTickDoesNothingWithReconnectOff) {
-    program->settings().set("recon", false);
+    program->settings().set(S::recon, false);
     link().disconnectFromCore();
     EXPECT_TRUE(link().reconnectArmed());
     link().reconnectTick();
@@ -309,7 +310,7 @@ TEST_F(LinkTest, ASecondConnectionExpectsTheFirstPacketAgain) {
 }
 
 TEST_F(LinkTest, AFailedAttemptIsReportedAndRetried) {
-    program->settings().set("port", QString::number(deadPort()));
+    program->settings().set(S::port, QString::number(deadPort()));
     link().connectToCore();
     ASSERT_TRUE(waitUntil([&] { return count("Can't connect to core.") == 1; }));
     const auto lines = console().lines();
@@ -322,7 +323,7 @@ TEST_F(LinkTest, AFailedAttemptIsReportedAndRetried) {
 }
 
 TEST_F(LinkTest, APortThatIsNotANumberStopsTheAttempt) {
-    program->settings().set("port", "40o1");
+    program->settings().set(S::port, "40o1");
     link().connectToCore();
     EXPECT_FALSE(link().isConnecting());
     EXPECT_EQ(prompter.messages, QStringList{"'40o1' is not a valid port number."});

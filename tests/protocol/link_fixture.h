@@ -2,6 +2,7 @@
 // A headless program wired to a simulated core on a loopback port.
 
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "program/program.h"
 #include "support/program_on_core.h"
@@ -19,7 +20,7 @@ class LinkTest : public ::testing::Test, protected ProgramOnCore {
 protected:
     void SetUp() override {
         ASSERT_TRUE(build());
-        program->settings().set("pass", "secret");
+        program->settings().set(S::pass, "secret");
         program->console().clear();  // the console's greeting lines are not what these tests watch
     }
 

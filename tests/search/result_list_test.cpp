@@ -59,7 +59,7 @@ TEST(ResultList, ShowsTheSelectedSearchAndFollowsTheSizeUnit) {
     EXPECT_EQ(rig.rows.rowTexts(0), (QStringList{"1", "Donkey", "f1", "2 KB", "0", "Video"}));
     EXPECT_EQ(rig.column(3), (QStringList{"2 KB", "3 MB"}));
 
-    rig.settings.set("sizeinbyte", true);
+    rig.settings.set(S::sizeinbyte, true);
     EXPECT_EQ(rig.column(3), (QStringList{"2048 bytes", "3145728 bytes"}));
 
     rig.searches.select(2);

@@ -1,9 +1,11 @@
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "foundation/wire/wire_codec.h"
 #include "program/program.h"
 #include "servers/network_icons.h"
 #include "servers/networks.h"
+#include "settings/network_boxes.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "support/headless_program.h"
@@ -17,6 +19,11 @@ using torvane::test::hex;
 
 namespace {
 
+QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
 // Body of a NetworkInfo packet as the dispatcher hands it over: opcode 20, then the fields.
 QByteArray networkInfo(qint32 num, const QByteArray& name) {
     return WireWriter().int16(opcode::NetworkInfo).int32(num).string(name).take();
@@ -26,11 +33,12 @@ struct Fixture : test::HeadlessProgram {
     Networks& networks = program.networks();
     Settings& settings = program.settings();
 
-    bool enabled(const char* box) const { return settings.isEnabled(box); }
+    // The names of the usable boxes, sorted.
     QStringList enabledBoxes() const {
         QStringList out;
-        for (const QString& box : Networks::networkBoxes())
-            if (settings.isEnabled(box)) out << box;
+        for (const NetworkBox& box : NetworkBoxes)
+            if (settings.isEnabled(box.setting)) out << Settings::nameOf(box.setting);
+        out.sort();
         return out;
     }
 };
@@ -68,7 +76,7 @@ TEST(Networks, NamesAreKeptAsBytesAndShownAsText) {
 TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
     struct Case {
         const char* name;
-        QStringList boxes;  // enabled afterwards, in networkBoxes() order
+        QStringList boxes;  // enabled afterwards
     } cases[] = {
         {"Donkey", {"edonkey", "efasttrack", "ebittorrent", "eovernet", "overnet_keywords"}},
         {"Open Napster", {"eopennap", "efasttrack", "ebittorrent", "eovernet"}},
@@ -81,11 +89,11 @@ TEST(Networks, NamesEnableTheirCheckBoxesOnly) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        EXPECT_EQ(f.enabledBoxes(), (QStringList{"efasttrack", "ebittorrent", "eovernet"})) << "at start";
-        f.settings.set("edonkey", true);
+        EXPECT_EQ(f.enabledBoxes(), sorted({"efasttrack", "ebittorrent", "eovernet"})) << "at start";
+        f.settings.set(S::edonkey, true);
         f.program.dispatcher().dispatch(networkInfo(1, c.name));
-        EXPECT_EQ(f.enabledBoxes(), c.boxes) << c.name;
-        EXPECT_TRUE(f.settings.flag("edonkey")) << "ticks are left alone";
+        EXPECT_EQ(f.enabledBoxes(), sorted(c.boxes)) << c.name;
+        EXPECT_TRUE(f.settings.get(S::edonkey)) << "ticks are left alone";
         EXPECT_EQ(f.networks.table().size(), 1) << "every name adds an entry";
     }
 }
@@ -94,13 +102,13 @@ TEST(Networks, DisconnectEmptiesTheTableAndResetsTheBoxes) {
     Fixture f;
     f.program.dispatcher().dispatch(networkInfo(1, "Donkey"));
     f.program.dispatcher().dispatch(networkInfo(2, "Soulseek"));
-    f.settings.set("edonkey", true);
-    f.settings.set("esoulseek", true);
+    f.settings.set(S::edonkey, true);
+    f.settings.set(S::esoulseek, true);
     f.program.hooks().runDisconnected();
     EXPECT_TRUE(f.networks.table().isEmpty());
     EXPECT_EQ(f.networks.networkName(1), std::nullopt);
     EXPECT_TRUE(f.enabledBoxes().isEmpty());
-    for (const QString& box : Networks::networkBoxes()) EXPECT_FALSE(f.settings.flag(box)) << box.toStdString();
+    for (const NetworkBox& box : NetworkBoxes) EXPECT_FALSE(f.settings.get(box.setting)) << box.caption;
     // A new connection fills the table again, first name first.
     f.program.dispatcher().dispatch(networkInfo(1, "BitTorrent"));
     EXPECT_EQ(f.networks.networkName(1), QByteArray("BitTorrent"));
@@ -111,18 +119,18 @@ TEST(Networks, ACoreConnectionFillsAndALossEmptiesTheTable) {
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
     Fixture f;
-    f.settings.set("host", "127.0.0.1");
-    f.settings.set("port", QString::number(core.port()));
-    f.settings.set("recon", false);
+    f.settings.set(S::host, "127.0.0.1");
+    f.settings.set(S::port, QString::number(core.port()));
+    f.settings.set(S::recon, false);
     f.program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.hasClient() && !core.received().isEmpty(); }));
     core.send(opcode::NetworkInfo, WireWriter().int32(3).string("Donkey").take());
     ASSERT_TRUE(test::waitUntil([&] { return f.networks.table().size() == 1; }));
     EXPECT_EQ(f.networks.networkName(3), QByteArray("Donkey"));
-    EXPECT_TRUE(f.enabled("edonkey"));
+    EXPECT_TRUE(f.settings.isEnabled(S::edonkey));
     core.closeClient();
     ASSERT_TRUE(test::waitUntil([&] { return f.networks.table().isEmpty(); }));
-    EXPECT_FALSE(f.enabled("edonkey"));
+    EXPECT_FALSE(f.settings.isEnabled(S::edonkey));
 }
 
 TEST(NetworkIcons, SixDistinctIconsChosenByExactName) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -47,31 +48,31 @@ protected:
 
 TEST_F(ConfigFile, MissingFileGivesEveryDefault) {
     // Before reading, the port field shows the form's 4000 and the autoremove box is ticked.
-    EXPECT_EQ(settings.text("port"), "4000");
-    EXPECT_TRUE(settings.flag("autoclearservers"));
+    EXPECT_EQ(settings.get(S::port), "4000");
+    EXPECT_TRUE(settings.get(S::autoclearservers));
     const ConfigLoadResult r = load();
     EXPECT_FALSE(r.fileFound);
     EXPECT_TRUE(r.problems.isEmpty());
     int stored = 0;
     for (const SettingDef& d : Settings::definitions()) {
         if (d.section.isEmpty()) continue;
-        ++stored;
-        EXPECT_EQ(settings.value(d.name), d.defaultValue) << qPrintable(d.name);
+        if (d.section != "columns") ++stored;
+        EXPECT_EQ(settings.value(d.id), d.defaultValue) << qPrintable(d.name);
     }
-    EXPECT_EQ(stored, 47);
-    EXPECT_EQ(settings.text("port"), "4001");
-    EXPECT_EQ(settings.text("pass"), "murkel");
-    EXPECT_FALSE(settings.flag("autoclearservers"));
-    EXPECT_EQ(settings.colour("stats_bg"), QColor(52, 0, 88));
-    EXPECT_EQ(settings.colour("stats_text"), QColor(174, 157, 187));
+    EXPECT_EQ(stored, 51);  // in cfg, sizes and stats
+    EXPECT_EQ(settings.get(S::port), "4001");
+    EXPECT_EQ(settings.get(S::pass), "murkel");
+    EXPECT_FALSE(settings.get(S::autoclearservers));
+    EXPECT_EQ(settings.get(S::stats_bg), QColor(52, 0, 88));
+    EXPECT_EQ(settings.get(S::stats_text), QColor(174, 157, 187));
 }
 
 TEST_F(ConfigFile, OnlyPort4000KeepsThePasswordMurkel) {
     write("[cfg]\nport=4000\n");
     load();
-    EXPECT_EQ(settings.text("port"), "4000");
-    EXPECT_EQ(settings.text("pass"), "murkel");
-    EXPECT_EQ(settings.text("host"), "localhost");
+    EXPECT_EQ(settings.get(S::port), "4000");
+    EXPECT_EQ(settings.get(S::pass), "murkel");
+    EXPECT_EQ(settings.get(S::host), "localhost");
 }
 
 struct FlagCase {
@@ -90,8 +91,8 @@ TEST_F(ConfigFile, BooleansAreIntegersAndAnythingElseIsTheDefault) {
         write(QByteArray("[cfg]\nreconnect=") + c.value + "\nsizeinbyte=" + c.value + "\n");
         settings.resetToInitial();
         load();
-        EXPECT_EQ(settings.flag("recon"), c.onForDefaultTrue) << c.value;
-        EXPECT_EQ(settings.flag("sizeinbyte"), c.onForDefaultFalse) << c.value;
+        EXPECT_EQ(settings.get(S::recon), c.onForDefaultTrue) << c.value;
+        EXPECT_EQ(settings.get(S::sizeinbyte), c.onForDefaultFalse) << c.value;
     }
 }
 
@@ -99,7 +100,7 @@ TEST_F(ConfigFile, CryptpassWinsOverPassAndPassIsGoneAfterSaving) {
     const QByteArray scrambled = ToHexPairs(ScramblePassword("fromcrypt", Key));
     write("[cfg]\npass=plain\ncryptpass=" + scrambled + "\n");
     load();
-    EXPECT_EQ(settings.text("pass"), "fromcrypt");
+    EXPECT_EQ(settings.get(S::pass), "fromcrypt");
     ASSERT_TRUE(save());
     const IniFile ini = readIni();
     EXPECT_FALSE(ini.contains("cfg", "pass"));
@@ -110,41 +111,41 @@ TEST_F(ConfigFile, CryptpassWinsOverPassAndPassIsGoneAfterSaving) {
 TEST_F(ConfigFile, PlainPassIsReadWhenCryptpassIsMissing) {
     write("[cfg]\npass=plain\n");
     load();
-    EXPECT_EQ(settings.text("pass"), "plain");
+    EXPECT_EQ(settings.get(S::pass), "plain");
 }
 
 TEST_F(ConfigFile, CryptpassThatIsNotHexIsIgnoredAndSaid) {
     write("[cfg]\ncryptpass=xyz\npass=plain\n");
     const ConfigLoadResult r = load();
-    EXPECT_EQ(settings.text("pass"), "plain");
+    EXPECT_EQ(settings.get(S::pass), "plain");
     ASSERT_EQ(r.problems.size(), 1);
     EXPECT_TRUE(r.problems.first().contains("cryptpass"));
 }
 
 TEST_F(ConfigFile, EmptyPasswordIsAnEmptyCryptpass) {
-    settings.set("pass", QString());
+    settings.set(S::pass, QString());
     ASSERT_TRUE(save());
     EXPECT_TRUE(read().contains("\ncryptpass=\n"));
-    settings.set("pass", "other");
+    settings.set(S::pass, "other");
     load();
-    EXPECT_EQ(settings.text("pass"), "");
+    EXPECT_EQ(settings.get(S::pass), "");
 }
 
 TEST_F(ConfigFile, PasswordReadsBackOnlyWithTheSameLowKeyByte) {
-    settings.set("pass", QString::fromUtf8("sécret"));
+    settings.set(S::pass, QString::fromUtf8("sécret"));
     ASSERT_TRUE(save());
     Settings same;
     loadConfig(same, path(), Key & 0xff);  // the high bytes do not matter
-    EXPECT_EQ(same.text("pass"), QString::fromUtf8("sécret"));
+    EXPECT_EQ(same.get(S::pass), QString::fromUtf8("sécret"));
     Settings other;
     loadConfig(other, path(), Key ^ 1);
-    EXPECT_NE(other.text("pass"), QString::fromUtf8("sécret"));
+    EXPECT_NE(other.get(S::pass), QString::fromUtf8("sécret"));
 }
 
 TEST_F(ConfigFile, UntickedUsePasswordIsReadAfterThePassword) {
     // The reading order is what makes a handler on usepw see the loaded password.
     QStringList order;
-    QObject::connect(&settings, &Settings::changed, [&](const QString& n) { order << n; });
+    QObject::connect(&settings, &Settings::changed, [&](SettingId n) { order << Settings::nameOf(n); });
     write("[cfg]\nusepw=0\ncryptpass=" + ToHexPairs(ScramblePassword("x", Key)) + "\nserver=h\nport=1\n"
           "[stats]\nalldlcounter=1\n[sizes]\nmainwidth=5\n");
     load();
@@ -157,7 +158,7 @@ TEST_F(ConfigFile, GraphIntervalIsPulledIntoRange) {
     for (auto [text, expected] : {std::pair{"250", 100}, {"-5", 0}, {"55", 55}}) {
         write(QByteArray("[cfg]\ngraphupdateint=") + text + "\n");
         load();
-        EXPECT_EQ(settings.integer("graphupdateint"), expected) << text;
+        EXPECT_EQ(settings.get(S::graphupdateint), expected) << text;
         ASSERT_TRUE(save());
         EXPECT_EQ(readIni().value("cfg", "graphupdateint"), QByteArray::number(expected));
     }
@@ -166,10 +167,10 @@ TEST_F(ConfigFile, GraphIntervalIsPulledIntoRange) {
 TEST_F(ConfigFile, ColoursAndCountersKeepTheirForms) {
     write("[cfg]\nstats_dl=65280\nstats_ul=0xFF0000\n[stats]\nalldlcounter=9000000000\nallulcounter=abc\n");
     const ConfigLoadResult r = load();
-    EXPECT_EQ(settings.colour("stats_dl"), QColor(0, 255, 0));
-    EXPECT_EQ(settings.colour("stats_ul"), QColor(0, 0, 255));
-    EXPECT_EQ(settings.counter("alldlcounter"), 9000000000LL);
-    EXPECT_EQ(settings.counter("allulcounter"), 0);
+    EXPECT_EQ(settings.get(S::stats_dl), QColor(0, 255, 0));
+    EXPECT_EQ(settings.get(S::stats_ul), QColor(0, 0, 255));
+    EXPECT_EQ(settings.get(S::alldlcounter), 9000000000LL);
+    EXPECT_EQ(settings.get(S::allulcounter), 0);
     ASSERT_EQ(r.problems.size(), 1);
     EXPECT_TRUE(r.problems.first().contains("allulcounter"));
     ASSERT_TRUE(save());
@@ -193,7 +194,7 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
                                  "autoclearservers", "usechunkbars", "lowercpuondlqueue", "shownetico",
                                  "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp",
                                  "graphupdateint", "mindlgraph", "minulgraph", "stats_bg", "stats_text",
-                                 "stats_dl", "stats_ul"}));
+                                 "stats_dl", "stats_ul", "whoisripe", "whoisapnic", "whoisarin", "whoisarin2"}));
     EXPECT_EQ(ini.keys("sizes"),
               (QList<QByteArray>{"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
                                  "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
@@ -208,13 +209,13 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
     Settings again;
     loadConfig(again, path(), Key);
     for (const SettingDef& d : Settings::definitions())
-        if (!d.section.isEmpty()) EXPECT_EQ(again.value(d.name), settings.value(d.name)) << qPrintable(d.name);
+        if (!d.section.isEmpty()) EXPECT_EQ(again.value(d.id), settings.value(d.id)) << qPrintable(d.name);
 }
 
 TEST_F(ConfigFile, ExistingFileKeepsItsOrderAndUnknownKeys) {
     write("# mine\n[stats]\nalldlcounter=7\nfuture=1\n[cfg]\nport=4100\nwhatever=keep\nserver=core\n");
     load();
-    settings.set("port", "4200");
+    settings.set(S::port, "4200");
     ASSERT_TRUE(save());
     const QByteArray text = read();
     EXPECT_TRUE(text.startsWith("# mine\n[stats]\nalldlcounter=7\nfuture=1\nallulcounter=0\n"));
@@ -270,4 +271,52 @@ TEST_F(ConfigFile, UnreadableExistingFileIsNotOverwritten) {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath("config.ini"));
     EXPECT_FALSE(save());
     EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+TEST_F(ConfigFile, UndeclaredKeysAreNamedOnceAndKeptButNeverRead) {
+    // autocommit is a setting, but one that config.ini does not keep.
+    write("[cfg]\nUsePw=0\nautocommit=1\nfuture=x\n[sizes]\nmainwidth=700\nsidebar=3\n"
+          "[columns]\ndllist.widths=1,2\nuploadlist.widths=1,2\n[other]\nthing=1\n");
+    const ConfigLoadResult r = load();
+    EXPECT_FALSE(settings.get(S::usepw)) << "keys match without regard to letter case";
+    EXPECT_FALSE(settings.get(S::autocommit));
+    EXPECT_EQ(settings.get(S::mainwidth), 700);
+    EXPECT_EQ(settings.get(S::dllist_widths), "1,2");
+    EXPECT_EQ(r.problems,
+              (QStringList{"config.ini: [cfg] autocommit is not a setting of this program; it is kept but not used.",
+                           "config.ini: [cfg] future is not a setting of this program; it is kept but not used.",
+                           "config.ini: [sizes] sidebar is not a setting of this program; it is kept but not used.",
+                           "config.ini: [columns] uploadlist.widths is not a setting of this program; it is kept but "
+                           "not used."}));
+    ASSERT_TRUE(save());
+    const IniFile ini = readIni();
+    const std::array<const char*, 3> kept[] = {{"cfg", "future", "x"},
+                                               {"cfg", "autocommit", "1"},
+                                               {"sizes", "sidebar", "3"},
+                                               {"columns", "uploadlist.widths", "1,2"},
+                                               {"other", "thing", "1"}};
+    for (const auto& [section, key, value] : kept) EXPECT_EQ(ini.value(section, key), QByteArray(value)) << key;
+    EXPECT_EQ(ini.keys("cfg").mid(0, 4), (QList<QByteArray>{"UsePw", "autocommit", "future", "server"}));
+}
+
+TEST_F(ConfigFile, ColumnLayoutsRoundTripAndOnlyChangedOnesAreWritten) {
+    settings.set(S::dllist_widths, QStringLiteral("30,60,120"));
+    settings.set(S::dllist_order, QStringLiteral("2,0,1"));
+    settings.set(S::dllist_sort, QStringLiteral("1,desc"));
+    settings.set(S::serverlist_sort, QStringLiteral("0,asc"));
+    ASSERT_TRUE(save());
+    const IniFile ini = readIni();
+    EXPECT_EQ(ini.keys("columns"), (QList<QByteArray>{"dllist.widths", "dllist.order", "dllist.sort", "serverlist.sort"}));
+    EXPECT_EQ(ini.value("columns", "dllist.widths"), QByteArray("30,60,120"));
+    EXPECT_EQ(ini.value("columns", "dllist.sort"), QByteArray("1,desc"));
+    Settings again;
+    EXPECT_TRUE(loadConfig(again, path(), Key).problems.isEmpty());
+    for (SettingId id : {S::dllist_widths.id, S::dllist_order.id, S::dllist_sort.id, S::serverlist_widths.id,
+                         S::serverlist_order.id, S::serverlist_sort.id})
+        EXPECT_EQ(again.value(id), settings.value(id)) << qPrintable(Settings::nameOf(id));
+    // Back to the list's own layout: the key leaves the file.
+    settings.set(S::dllist_order, QString());
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(readIni().contains("columns", "dllist.order"));
+    EXPECT_TRUE(readIni().contains("columns", "dllist.widths"));
 }

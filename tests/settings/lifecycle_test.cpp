@@ -1,4 +1,5 @@
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "program/lifecycle.h"
 #include "program/lifecycle_signals.h"
@@ -72,7 +73,7 @@ TEST_F(LifecycleTest, FirstRunWelcomesOpensSettingsAndConnectsNothing) {
 TEST_F(LifecycleTest, Port4000AloneConnectsAtOnce) {
     writeConfig("[cfg]\nport=4000\n");
     program.lifecycle().startUp();
-    EXPECT_EQ(program.settings().text("pass"), "murkel");
+    EXPECT_EQ(program.settings().get(S::pass), "murkel");
     EXPECT_FALSE(program.lifecycle().isFirstRun());
     program.lifecycle().startupTick();
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -86,7 +87,7 @@ TEST_F(LifecycleTest, StoredPasswordConnectsToTheCore) {
     writeConfig("[cfg]\nserver=127.0.0.1\nport=" + QByteArray::number(core.port()) + "\ncryptpass=" +
                 ToHexPairs(ScramblePassword("pw", 0x33)) + "\n");
     program.lifecycle().startUp();
-    EXPECT_EQ(program.settings().text("pass"), "pw");
+    EXPECT_EQ(program.settings().get(S::pass), "pw");
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
     EXPECT_EQ(core.receivedWith(5).value(0).payload, test::hex("02 00") + "pw");
     EXPECT_TRUE(prompter.messages.isEmpty());
@@ -119,7 +120,7 @@ TEST_F(LifecycleTest, FirstRunShowsTheWindowEvenWithAutotray) {
 
 TEST_F(LifecycleTest, LoadedValuesTakeEffectInOrderAndTheLinkListLoadsOnTheTick) {
     QStringList changed;
-    QObject::connect(&program.settings(), &Settings::changed, [&](const QString& n) { changed << n; });
+    QObject::connect(&program.settings(), &Settings::changed, [&](SettingId n) { changed << Settings::nameOf(n); });
     program.lifecycle().onStartupTick(StartupTickStep::LinkList, [&] { events << "linklist"; });
     program.lifecycle().startUp();
     const QStringList handlers{"showusers", "shownetico", "enableconsole", "privmsginfriends", "displaygrids",
@@ -130,11 +131,11 @@ TEST_F(LifecycleTest, LoadedValuesTakeEffectInOrderAndTheLinkListLoadsOnTheTick)
 }
 
 TEST_F(LifecycleTest, UntickingUsePasswordEmptiesThePassword) {
-    program.settings().set("pass", "secret");
-    program.settings().set("usepw", true);
-    EXPECT_EQ(program.settings().text("pass"), "secret");
-    program.settings().set("usepw", false);
-    EXPECT_EQ(program.settings().text("pass"), "");
+    program.settings().set(S::pass, "secret");
+    program.settings().set(S::usepw, true);
+    EXPECT_EQ(program.settings().get(S::pass), "secret");
+    program.settings().set(S::usepw, false);
+    EXPECT_EQ(program.settings().get(S::pass), "");
 }
 
 TEST_F(LifecycleTest, ShutDownRunsItsStepsInOrderOnce) {
@@ -147,7 +148,7 @@ TEST_F(LifecycleTest, ShutDownRunsItsStepsInOrderOnce) {
     program.lifecycle().onShutdown(ShutdownStep::LinkList, [&] { steps << (configHasNoPass() ? "links" : "early"); });
     program.lifecycle().onShutdown(ShutdownStep::TrayIcon, [&] { steps << "tray"; });
     program.lifecycle().onShutdown(ShutdownStep::Plugins, [&] { steps << (configHasNoPass() ? "late" : "plugins"); });
-    program.settings().set("lastdownloadedheight", 150);
+    program.settings().set(S::lastdownloadedheight, 150);
 
     EXPECT_TRUE(program.lifecycle().shutDown(QSize(800, 600)));
     EXPECT_EQ(steps, (QStringList{"plugins", "tray", "links", "scratch"}));
@@ -181,8 +182,8 @@ TEST_F(LifecycleTest, WithoutStartUpNothingIsWritten) {
 TEST_F(LifecycleTest, ExitClosesTheConnectionAndStopsReconnecting) {
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
-    program.settings().set("host", "127.0.0.1");
-    program.settings().set("port", QString::number(core.port()));
+    program.settings().set(S::host, "127.0.0.1");
+    program.settings().set(S::port, QString::number(core.port()));
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.hasClient() && program.connection().isConnected(); }));
     program.lifecycle().exit();

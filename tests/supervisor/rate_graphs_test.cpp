@@ -1,4 +1,5 @@
 #include "foundation/clock.h"
+#include "settings/settings.h"
 #include "foundation/wire/wire_codec.h"
 #include "program/program.h"
 #include "supervisor/rate_graphs.h"
@@ -55,7 +56,7 @@ struct GraphsTest : ::testing::Test, test::HeadlessProgram {
 }  // namespace
 
 TEST_F(GraphsTest, SamplesOnlyWhenNowIsPastTheDueSecond) {
-    program.settings().set("graphupdateint", 10);
+    program.settings().set(S::graphupdateint, 10);
     const double start = double(clock.now());
     EXPECT_EQ(stats.history().NextRateSampleTime, start + 10);  // the track bar moved
     rates(5000, 700);
@@ -78,9 +79,9 @@ TEST_F(GraphsTest, SamplesOnlyWhenNowIsPastTheDueSecond) {
 }
 
 TEST_F(GraphsTest, IntervalZeroTakesNoSamplesButKeepsTheCurve) {
-    program.settings().set("graphupdateint", 1);
+    program.settings().set(S::graphupdateint, 1);
     sample(200 * 1024, 0);
-    program.settings().set("graphupdateint", 0);
+    program.settings().set(S::graphupdateint, 0);
     EXPECT_EQ(stats.trackBarText(), "Disabled");
     rates(999, 999);
     for (int i = 0; i < 5; ++i) {
@@ -138,8 +139,8 @@ TEST(RateGraphScale, IdleCorePeaksAndFloors) {
 }
 
 TEST_F(GraphsTest, FrameGridAndIdleCurveOnTheBottomEdge) {
-    program.settings().set("graphupdateint", 10);
-    program.settings().set("minulgraph", 0);
+    program.settings().set(S::graphupdateint, 10);
+    program.settings().set(S::minulgraph, 0);
     sample(0, 0);
     const QImage& img = stats.dlimg();
     ASSERT_EQ(img.size(), QSize(416, 320));
@@ -177,7 +178,7 @@ TEST_F(GraphsTest, FrameGridAndIdleCurveOnTheBottomEdge) {
 }
 
 TEST_F(GraphsTest, PeakStrokeReachesRow11TwoPixelsWide) {
-    program.settings().set("graphupdateint", 10);
+    program.settings().set(S::graphupdateint, 10);
     sample(0, 0);
     sample(1'000'000, 30 * 1024);
     const QImage& img = stats.dlimg();
@@ -198,31 +199,31 @@ TEST_F(GraphsTest, PeakStrokeReachesRow11TwoPixelsWide) {
 }
 
 TEST_F(GraphsTest, ColourChangesShowOnlyAtTheNextDrawing) {
-    program.settings().set("graphupdateint", 10);
+    program.settings().set(S::graphupdateint, 10);
     sample(50'000, 0);
     const QImage before = stats.dlimg().copy();
     prompter.colourAnswers << QColor(1, 2, 3);
-    stats.chooseColour("stats_bg");
-    EXPECT_EQ(program.settings().colour("stats_bg"), QColor(1, 2, 3));
-    program.settings().set("stats_dl", QColor(9, 9, 9));
+    stats.chooseColour(S::stats_bg);
+    EXPECT_EQ(program.settings().get(S::stats_bg), QColor(1, 2, 3));
+    program.settings().set(S::stats_dl, QColor(9, 9, 9));
     EXPECT_EQ(stats.dlimg(), before);
-    program.settings().set("graphupdateint", 11);  // the track bar moved
+    program.settings().set(S::graphupdateint, 11);  // the track bar moved
     EXPECT_EQ(at(stats.dlimg(), 0, 0), QColor(1, 2, 3));
     EXPECT_EQ(at(stats.dlimg(), 399, 280), QColor(9, 9, 9));
     EXPECT_EQ(stats.trackBarText(), "Update every 11 seconds");
 
-    stats.chooseColour("stats_text");  // cancelled: nothing changes
-    EXPECT_EQ(program.settings().colour("stats_text"), Text);
+    stats.chooseColour(S::stats_text);  // cancelled: nothing changes
+    EXPECT_EQ(program.settings().get(S::stats_text), Text);
     stats.setDefaultColours();
-    EXPECT_EQ(program.settings().colour("stats_bg"), Bg);
-    EXPECT_EQ(program.settings().colour("stats_dl"), Dl);
+    EXPECT_EQ(program.settings().get(S::stats_bg), Bg);
+    EXPECT_EQ(program.settings().get(S::stats_dl), Dl);
     EXPECT_EQ(at(stats.dlimg(), 0, 0), QColor(1, 2, 3));
     sample(0, 0);
     EXPECT_EQ(at(stats.dlimg(), 0, 0), Bg);
 }
 
 TEST_F(GraphsTest, ConnectClearsTheHistoryAndTickRefreshesTheTransferBlock) {
-    program.settings().set("graphupdateint", 2);
+    program.settings().set(S::graphupdateint, 2);
     sample(4096, 1024);
     program.hooks().runConnected();
     EXPECT_EQ(stats.history().download().back().rate, 0);

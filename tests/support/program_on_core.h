@@ -4,6 +4,7 @@
 // the window build the program first and attach the core when they need it.
 
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "program/program.h"
 #include "support/scripted_prompter.h"
@@ -27,8 +28,8 @@ struct ProgramOnCore {
     // loopback port could be had.
     bool attachCore() {
         if (!core.listen()) return false;
-        program->settings().set("host", "127.0.0.1");
-        program->settings().set("port", QString::number(core.port()));
+        program->settings().set(S::host, "127.0.0.1");
+        program->settings().set(S::port, QString::number(core.port()));
         return true;
     }
     // Both; false when no loopback port could be had.

@@ -1,17 +1,19 @@
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "shell_fixture.h"
 #include "support/test_support.h"
 #include "ui/report_list_view.h"
 #include "program/lifecycle.h"
+#include "settings/config_file.h"
 #include "ui/settings/settings_dialog.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 
@@ -170,14 +172,12 @@ TEST_F(ShellTest, GridLinesFollowTheSettingOnAllTenLists) {
     expected.sort();
     EXPECT_EQ(shown, expected);
     for (bool on : {false, true, false}) {
-        program->settings().set("displaygrids", on);
+        program->settings().set(S::displaygrids, on);
         for (ReportListView* view : views) EXPECT_EQ(view->gridLines(), on) << view->objectName().toStdString();
     }
 }
 
 TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
-    QSettings().remove("dllist");
-    QSettings().remove("serverlist");
     auto* dl = window->findChild<ReportListView*>("dllist");
     auto* sv = window->findChild<ReportListView*>("serverlist");
     ASSERT_TRUE(dl && sv);
@@ -190,9 +190,13 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     emit sv->header()->sectionClicked(5);
     ASSERT_TRUE(dl->list().sortDescending());
 
+    // A restart: config.ini written at the end, read again after the new window is built.
+    const QString config = dir.filePath("config.ini");
+    ASSERT_TRUE(saveConfig(program->settings(), config, 0));
     window.reset();
     buildProgram();
     window = std::make_unique<MainWindow>(*program);
+    loadConfig(program->settings(), config, 0);
     dl = window->findChild<ReportListView*>("dllist");
     sv = window->findChild<ReportListView*>("serverlist");
     EXPECT_EQ(dl->header()->sectionSize(1), 133);
@@ -202,8 +206,34 @@ TEST_F(ShellTest, ColumnWidthsAndSortOfTheOwnerDrawnListsComeBack) {
     EXPECT_EQ(sv->header()->sectionSize(3), 177);
     EXPECT_EQ(sv->list().sortColumn(), 5);
     EXPECT_FALSE(sv->list().sortDescending());
-    QSettings().remove("dllist");
-    QSettings().remove("serverlist");
+}
+
+TEST_F(ShellTest, UnreadableColumnLayoutsLeaveTheListsAsTheyAre) {
+    auto* dl = window->findChild<ReportListView*>("dllist");
+    ASSERT_TRUE(dl);
+    const int columns = dl->list().columnCount();
+    QList<int> widths;
+    for (int i = 0; i < columns; ++i) widths << dl->header()->sectionSize(i);
+    const int sortColumn = dl->list().sortColumn();
+    const QString garbled[] = {"30,x", QString(columns + 1, u'7'), "1,1"};
+    for (const QString& text : garbled) {
+        const QString config = "[columns]\ndllist.widths=" + text + "\ndllist.order=" + text +
+                               "\ndllist.sort=" + text + "\n";
+        QFile file(dir.filePath("config.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(config.toUtf8());
+        file.close();
+        loadConfig(program->settings(), file.fileName(), 0);
+        for (int i = 0; i < columns; ++i) {
+            EXPECT_EQ(dl->header()->sectionSize(i), widths[i]) << text.toStdString();
+            EXPECT_EQ(dl->header()->visualIndex(i), i) << text.toStdString();
+        }
+        EXPECT_EQ(dl->list().sortColumn(), sortColumn) << text.toStdString();
+        // Dropped, so the next save does not keep them either.
+        EXPECT_EQ(program->settings().get(S::dllist_widths), QString()) << text.toStdString();
+        EXPECT_EQ(program->settings().get(S::dllist_order), QString()) << text.toStdString();
+        EXPECT_EQ(program->settings().get(S::dllist_sort), QString()) << text.toStdString();
+    }
 }
 
 // The close request: where the window ends up for each setting and tray.
@@ -221,7 +251,7 @@ class CloseRequest : public ShellTest, public ::testing::WithParamInterface<Clos
 
 TEST_P(CloseRequest, EndsOrPutsTheWindowAway) {
     const CloseCase& c = GetParam();
-    program->settings().set("closetotray", c.closeToTray);
+    program->settings().set(S::closetotray, c.closeToTray);
     window->setSystemTrayAvailable(c.trayAvailable);
     window->show();
     int ended = 0;
@@ -250,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return caseName(info.param.what); });
 
 TEST_F(ShellTest, WithoutATrayTheMinimiseNoteComesOnceAndASecondCloseEnds) {
-    program->settings().set("closetotray", true);
+    program->settings().set(S::closetotray, true);
     window->setSystemTrayAvailable(false);
     window->show();
     window->goToTray();
@@ -292,7 +322,7 @@ TEST_F(ConnectedShell, KillCoreAnsweredYesSendsKillCore) {
 }
 
 TEST_F(ConnectedShell, CloseWithoutTrayClosesTheConnectionFirst) {
-    program->settings().set("closetotray", false);
+    program->settings().set(S::closetotray, false);
     window->show();
     window->close();
     EXPECT_TRUE(program->connection().shuttingDown());
@@ -348,10 +378,10 @@ TEST_P(StartupTick, ShowsHidesOrMinimisesTheWindow) {
     const StartCase& c = GetParam();
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
-    program->settings().set("host", "127.0.0.1");
-    program->settings().set("port", c.firstRun ? QString("4001") : QString::number(core.port()));
-    program->settings().set("pass", c.firstRun ? QString("murkel") : QString("secret"));
-    program->settings().set("autotray", c.autotray);
+    program->settings().set(S::host, "127.0.0.1");
+    program->settings().set(S::port, c.firstRun ? QString("4001") : QString::number(core.port()));
+    program->settings().set(S::pass, c.firstRun ? QString("murkel") : QString("secret"));
+    program->settings().set(S::autotray, c.autotray);
     window->setSystemTrayAvailable(c.trayAvailable);
     program->lifecycle().startupTick();
     EXPECT_EQ(window->isVisible(), c.visible);

@@ -1,4 +1,5 @@
 #include "shell_fixture.h"
+#include "settings/settings.h"
 #include "ui/settings/settings_dialog.h"
 
 #include <QCheckBox>
@@ -101,13 +102,15 @@ TEST_F(ShellTest, EveryCheckBoxIsOnItsPageAndBoundBothWays) {
         auto* box = page->findChild<QCheckBox*>(c.name);
         ASSERT_TRUE(box);
         EXPECT_EQ(box->text(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(box->isChecked(), s.flag(c.name));
+        const std::optional<SettingId> id = Settings::find(QString::fromLatin1(c.name));
+        ASSERT_TRUE(id);
+        EXPECT_EQ(box->isChecked(), s.value(*id).toBool());
         int changes = 0;
-        auto conn = QObject::connect(&s, &Settings::changed, [&](const QString& n) { changes += n == c.name; });
+        auto conn = QObject::connect(&s, &Settings::changed, [&](SettingId n) { changes += n == *id; });
         const bool was = box->isChecked();
         box->click();  // the user
-        EXPECT_EQ(s.flag(c.name), !was);
-        s.set(c.name, was);  // the program
+        EXPECT_EQ(s.value(*id).toBool(), !was);
+        s.setValue(*id, was);  // the program
         EXPECT_EQ(box->isChecked(), was);
         EXPECT_EQ(changes, 2);
         QObject::disconnect(conn);
@@ -122,17 +125,19 @@ TEST_F(ShellTest, EveryFieldIsLabelledAndBoundBothWays) {
         QWidget* page = d->page(c.page);
         ASSERT_TRUE(page);
         EXPECT_TRUE(texts(page).contains(c.label));
+        const std::optional<SettingId> id = Settings::find(QString::fromLatin1(c.name));
+        ASSERT_TRUE(id);
         if (auto* edit = page->findChild<QLineEdit*>(c.name); edit && !qobject_cast<QSpinBox*>(edit->parent())) {
-            EXPECT_EQ(edit->text(), s.text(c.name));
+            EXPECT_EQ(edit->text(), s.value(*id).toString());
             edit->setText(c.typed.toString());
-            EXPECT_EQ(s.text(c.name), c.typed.toString());
-            s.set(c.name, QString("from program"));
+            EXPECT_EQ(s.value(*id).toString(), c.typed.toString());
+            s.setValue(*id, QString("from program"));
             EXPECT_EQ(edit->text(), "from program");
         } else if (auto* spin = page->findChild<QSpinBox*>(c.name)) {
-            EXPECT_EQ(spin->value(), s.integer(c.name));
+            EXPECT_EQ(spin->value(), s.value(*id).toInt());
             spin->setValue(c.typed.toInt());
-            EXPECT_EQ(s.integer(c.name), c.typed.toInt());
-            s.set(c.name, 7);
+            EXPECT_EQ(s.value(*id).toInt(), c.typed.toInt());
+            s.setValue(*id, 7);
             EXPECT_EQ(spin->value(), 7);
         } else {
             ADD_FAILURE() << "no field";
@@ -160,7 +165,7 @@ TEST_F(ShellTest, UntickingUsePasswordEmptiesThePasswordAndTickingKeepsIt) {
     pass->setText("secret");
     usepw->setChecked(true);
     usepw->setChecked(false);
-    EXPECT_EQ(program->settings().text("pass"), "");
+    EXPECT_EQ(program->settings().get(S::pass), "");
     EXPECT_EQ(pass->text(), "");
     pass->setText("again");
     usepw->setChecked(true);

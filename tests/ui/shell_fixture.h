@@ -6,7 +6,6 @@
 #include "support/test_support.h"
 #include "ui/main_window.h"
 
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,7 +19,6 @@ namespace torvane::test {
 class ShellTest : public ::testing::Test, protected ProgramOnCore {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
         buildProgram();
         window = std::make_unique<MainWindow>(*program);
     }

@@ -1,4 +1,5 @@
 #include "foundation/report_list/report_list.h"
+#include "servers/servers.h"
 #include "shell_fixture.h"
 
 #include <QComboBox>
@@ -27,8 +28,13 @@ void open(QMenu* menu) { emit menu->aboutToShow(); }
 }  // namespace
 
 TEST_F(ConnectedShell, ServerMenuSendsOneCommandPerSelectedRowInListOrder) {
-    ReportList& servers = program->lists().get("serverlist");
-    for (const char* id : {"7", "12", "30"}) servers.addRow(id, {"", "Donkey", "1.2.3.4:4661"});
+    ReportList& servers = program->servers().list();
+    for (qint32 id : {7, 12, 30}) {
+        server_info s;
+        s.num = id;
+        s.state = "4";
+        program->servers().UpdateServer(s, false);
+    }
     QMenu* menu = menuNamed(*window, "serverpopup");
     ASSERT_TRUE(menu);
     open(menu);

@@ -24,7 +24,7 @@ protected:
         // Column layouts go to this test's own folder: tests running side by side must not
         // read each other's.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        program->settings().set("usemsgtimestamp", false);  // lines without the moment
+        program->settings().set(S::usemsgtimestamp, false);  // lines without the moment
         window = std::make_unique<MainWindow>(*program);
         window->resize(MainWindow::DefaultWidth, MainWindow::DefaultHeight);
         program->connection().connectToCore();

@@ -38,8 +38,8 @@ TEST(ClientStats, FieldsAtTheirOffsetsWith64BitCountersAndTrailingNetworksIgnore
     EXPECT_EQ(c.DownloadingFileCount, 5);
     EXPECT_EQ(c.DownloadedFileCount, 6);
     EXPECT_EQ(c.allSessionsDownloaded(), 0x7'0000'0001LL);
-    EXPECT_EQ(settings.counter("olddlcounter"), 0x7'0000'0001LL);
-    EXPECT_EQ(settings.counter("oldulcounter"), 0x1'2345'6789LL);
+    EXPECT_EQ(settings.get(S::olddlcounter), 0x7'0000'0001LL);
+    EXPECT_EQ(settings.get(S::oldulcounter), 0x1'2345'6789LL);
 }
 
 TEST(ClientStats, AllSessionTotalsGrowByNewBytesOnly) {
@@ -53,10 +53,10 @@ TEST(ClientStats, AllSessionTotalsGrowByNewBytesOnly) {
     };
     for (const Case& k : cases) {
         Settings settings;
-        settings.set("alldlcounter", qint64(10'000));
-        settings.set("allulcounter", qint64(20'000));
-        settings.set("olddlcounter", k.last);
-        settings.set("oldulcounter", k.last);
+        settings.set(S::alldlcounter, qint64(10'000));
+        settings.set(S::allulcounter, qint64(20'000));
+        settings.set(S::olddlcounter, k.last);
+        settings.set(S::oldulcounter, k.last);
         TransferCounters c(settings);
         c.handleClientStats(clientStats({.up = k.now, .down = k.now}));
         EXPECT_EQ(c.allSessionsDownloaded(), 10'000 + k.growth) << k.what;

@@ -1,4 +1,5 @@
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "foundation/report_list/report_list.h"
 #include "foundation/wire/wire_codec.h"
@@ -107,7 +108,7 @@ TEST_F(UploadsTest, UnsharedRemovesEntryAndRowAndIgnoresUnknownNumbers) {
 }
 
 TEST_F(UploadsTest, SizesInBytesWhenAskedAndLongOrLatin1NamesShownSafely) {
-    program.settings().set("sizeinbyte", true);
+    program.settings().set(S::sizeinbyte, true);
     const QByteArray longName(300, 'x');
     send(opcode::SharedFileInfo, sharedFileInfo(1, longName, 1572864, 1025, 0));
     send(opcode::SharedFileInfo, sharedFileInfo(2, "caf\xe9", 10, 0, 0));
@@ -141,7 +142,7 @@ TEST(UploadsWithCore, RefreshListAnswersUpdateRowsAndDisconnectEmptiesEverything
     fakecore::FakeCore& core = wired.core;
     Program& program = *wired.program;
     program.statistics().timer().stop();
-    program.settings().set("recon", false);
+    program.settings().set(S::recon, false);
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
 

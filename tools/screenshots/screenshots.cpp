@@ -3,6 +3,7 @@
 // Runs offscreen, so it works on a machine without a display.
 
 #include "foundation/clock.h"
+#include "settings/settings.h"
 #include "program/program.h"
 #include "foundation/report_list/report_list.h"
 #include "ui/main_window.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     Program program(prompter, desktop, clock, programDir.path());
     MainWindow window(program);
     addSampleRows(program);
-    program.settings().set(QStringLiteral("enableconsole"), true);
+    program.settings().set(S::enableconsole, true);
     program.shell().setViewsEnabled(true);
     window.show();
     settle();
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     settle();
     ok &= save(window.grab(), QDir(outDir).filePath(QStringLiteral("view-2-search-options.png")));
 
-    program.settings().set(QStringLiteral("enableconsole"), false);
+    program.settings().set(S::enableconsole, false);
     window.showView(View::Downloads);
     settle();
     ok &= save(window.grab(), QDir(outDir).filePath(QStringLiteral("view-3-downloads-console-closed.png")));

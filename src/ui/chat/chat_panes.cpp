@@ -82,8 +82,8 @@ ChatPanes::ChatPanes(Program& program, QWidget* area, QTabWidget* tabs, QWidget*
     });
     if (auto* button = qobject_cast<QAbstractButton*>(closeButton))
         connect(button, &QAbstractButton::clicked, this, &ChatPanes::closeCurrentTab);
-    connect(&program.settings(), &Settings::changed, this, [this](const QString& name) {
-        if (name == QLatin1String("privmsginfriends")) applyAreaShown();
+    connect(&program.settings(), &Settings::changed, this, [this](SettingId id) {
+        if (id == S::privmsginfriends) applyAreaShown();
     });
     applyAreaShown();
 }
@@ -106,7 +106,7 @@ QList<ChatWindow*> ChatPanes::windows() const {
 void ChatPanes::open(qint32 client) {
     const ChatMessages* chat = m_program.chats().table().find(client);
     if (!chat || m_boxes.contains(client)) return;
-    if (m_program.settings().flag(QStringLiteral("privmsginfriends"))) {
+    if (m_program.settings().get(S::privmsginfriends)) {
         auto* b = new ChatBox(m_program, client);
         m_tabs->addTab(b, ChatTabCaption(*chat));
         m_boxes.insert(client, b);
@@ -143,13 +143,13 @@ void ChatPanes::closeCurrentTab() {
     m_program.chats().CloseChat(current->client());
     // The tab that takes over: the only one left, else the last one.
     if (m_tabs->count() > 0) m_tabs->setCurrentIndex(m_tabs->count() == 1 ? 0 : m_tabs->count() - 1);
-    if (!m_program.settings().flag(QStringLiteral("privmsginfriends"))) m_area->setVisible(false);
+    if (!m_program.settings().get(S::privmsginfriends)) m_area->setVisible(false);
 }
 
 void ChatPanes::applyAreaShown() {
     // While chats are shown as tabs the area stays as it is.
     if (m_tabs->count() > 0) return;
-    m_area->setVisible(m_program.settings().flag(QStringLiteral("privmsginfriends")));
+    m_area->setVisible(m_program.settings().get(S::privmsginfriends));
 }
 
 }  // namespace torvane

@@ -21,7 +21,7 @@ namespace torvane {
 
 namespace {
 
-const QString ShowSetting = QStringLiteral("enableconsole");
+constexpr auto ShowSetting = S::enableconsole;
 constexpr int SideColumnWidth = 18;
 
 class ConsoleStrip : public QFrame {
@@ -160,13 +160,13 @@ QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     row->addLayout(middle, 1);
 
     auto* show = new QCheckBox(strip);
-    show->setObjectName(ShowSetting);
+    show->setObjectName(Settings::nameOf(ShowSetting));
     show->setToolTip(QStringLiteral("Show console"));
     show->setFixedWidth(SideColumnWidth);
     row->addWidget(show, 0, Qt::AlignBottom);
 
     auto apply = [strip, box, show, &settings] {
-        const bool on = settings.flag(ShowSetting);
+        const bool on = settings.get(ShowSetting);
         show->setChecked(on);
         box->setVisible(on);
         if (on) {
@@ -179,7 +179,7 @@ QWidget* createConsoleStrip(Program& program, QWidget* parent) {
     };
     apply();
     QObject::connect(show, &QCheckBox::toggled, strip, [&settings](bool on) { settings.set(ShowSetting, on); });
-    QObject::connect(&settings, &Settings::changed, strip, [apply](const QString& name) {
+    QObject::connect(&settings, &Settings::changed, strip, [apply](SettingId name) {
         if (name == ShowSetting) apply();
     });
     return strip;
@@ -195,7 +195,7 @@ void attachConsoleSplitter(Program& program, QSplitter* splitter, QWidget* strip
     if (index <= 0) return;
     splitter->setCollapsible(index, false);
     auto place = [splitter, strip, index, &program](int height) {
-        const bool shown = program.settings().flag(ShowSetting);
+        const bool shown = program.settings().get(ShowSetting);
         splitter->handle(index)->setVisible(shown);
         // The strip may hear of the change after us; its height limits must allow this one.
         if (shown) {

@@ -19,7 +19,7 @@ void DownloadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         opt.palette.setColor(QPalette::Text, *colour);
     }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-    const bool icons = m_settings.flag(QStringLiteral("shownetico")) && bool(m_downloads.networkIcon);
+    const bool icons = m_settings.get(S::shownetico) && bool(m_downloads.networkIcon);
     if (index.column() == DlChunks || (index.column() == DlNetwork && icons)) {
         const QString name = opt.text;
         opt.text.clear();

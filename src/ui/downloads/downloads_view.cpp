@@ -4,6 +4,8 @@
 #include "downloads/downloads.h"
 #include "chat/chats.h"
 #include "program/program.h"
+#include "settings/column_layout.h"
+#include "ui/column_settings.h"
 #include "ui/downloads/download_row_delegate.h"
 #include "ui/downloads/pinned_splitter.h"
 #include "ui/report_list_view.h"
@@ -17,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -42,24 +43,6 @@ QAction* addItem(QMenu& menu, const QString& text, bool enabled, std::function<v
     a->setEnabled(enabled);
     QObject::connect(a, &QAction::triggered, &menu, std::move(run));
     return a;
-}
-
-// The running list's column layout and sort survive restarts (user scope).
-void restoreColumns(ReportListView* view, ReportList& list) {
-    QSettings store;
-    store.beginGroup(QStringLiteral("dllist"));
-    const QByteArray header = store.value(QStringLiteral("header")).toByteArray();
-    if (!header.isEmpty()) view->header()->restoreState(header);
-    const int column = store.value(QStringLiteral("sortColumn"), -1).toInt();
-    if (column >= 0) list.sortBy(column, store.value(QStringLiteral("sortDescending")).toBool());
-}
-
-void saveColumns(ReportListView* view, const ReportList& list) {
-    QSettings store;
-    store.beginGroup(QStringLiteral("dllist"));
-    store.setValue(QStringLiteral("header"), view->header()->saveState());
-    store.setValue(QStringLiteral("sortColumn"), list.sortColumn());
-    store.setValue(QStringLiteral("sortDescending"), list.sortDescending());
 }
 
 // The details image `status`: the picture stretched to the control.
@@ -120,7 +103,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     running->setItemDelegate(new DownloadRowDelegate(downloads, settings, running));
     running->setContextMenuPolicy(Qt::CustomContextMenu);
     running->header()->setMinimumSectionSize(16);
-    if (downloads.networkIcon && settings.flag(QStringLiteral("shownetico"))) running->header()->resizeSection(DlNetwork, 16);
+    if (downloads.networkIcon && settings.get(S::shownetico)) running->header()->resizeSection(DlNetwork, 16);
     running->setMinimumWidth(100);
 
     // Source panel: the users list, then the showusers box and the counter panel.
@@ -146,7 +129,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     runningLayout->addWidget(side, 1);
     split->addWidget(finishedPanel);
     split->addWidget(runningPanel);
-    split->setPinnedSize(settings.integer(QStringLiteral("lastdownloadedheight")));
+    split->setPinnedSize(settings.get(S::lastdownloadedheight));
     outer->addWidget(split, 1);
 
     // Details strip.
@@ -206,32 +189,32 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
 
     // showusers: the list and its splitter, or only the check box and the counter.
     auto applyShowUsers = [&settings, side, users, userpanel] {
-        const bool on = settings.flag(QStringLiteral("showusers"));
+        const bool on = settings.get(S::showusers);
         users->setVisible(on);
         side->handle(1)->setVisible(on);
         userpanel->setMaximumWidth(on ? QWIDGETSIZE_MAX : 18);
         userpanel->setMinimumWidth(on ? 0 : 18);
-        side->setPinnedSize(on ? settings.integer(QStringLiteral("lastuserpanelwidth")) : 18);
+        side->setPinnedSize(on ? settings.get(S::lastuserpanelwidth) : 18);
     };
-    showusers->setChecked(settings.flag(QStringLiteral("showusers")));
+    showusers->setChecked(settings.get(S::showusers));
     QObject::connect(showusers, &QCheckBox::toggled, view, [&settings](bool on) {
-        settings.set(QStringLiteral("showusers"), on);
+        settings.set(S::showusers, on);
     });
     side->onDragged = [&settings](int width) {
-        if (settings.flag(QStringLiteral("showusers"))) settings.set(QStringLiteral("lastuserpanelwidth"), width);
+        if (settings.get(S::showusers)) settings.set(S::lastuserpanelwidth, width);
     };
-    split->onDragged = [&settings](int height) { settings.set(QStringLiteral("lastdownloadedheight"), height); };
+    split->onDragged = [&settings](int height) { settings.set(S::lastdownloadedheight, height); };
 
     // autocommit: finished downloads are moved by the core, so their list goes away.
     auto applyAutocommit = [&settings, finishedPanel, runningTitle] {
-        finishedPanel->setVisible(!settings.flag(QStringLiteral("autocommit")));
+        finishedPanel->setVisible(!settings.get(S::autocommit));
         runningTitle->setVisible(true);
     };
-    QObject::connect(&settings, &Settings::changed, view, [=, &settings](const QString& name) {
-        if (name == QLatin1String("showusers")) {
-            showusers->setChecked(settings.flag(name));
+    QObject::connect(&settings, &Settings::changed, view, [=, &settings](SettingId name) {
+        if (name == S::showusers) {
+            showusers->setChecked(settings.get(S::showusers));
             applyShowUsers();
-        } else if (name == QLatin1String("autocommit")) {
+        } else if (name == S::autocommit) {
             applyAutocommit();
         }
     });
@@ -311,20 +294,15 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
 
     // Grid lines follow the setting for every list of the view.
     auto applyGrids = [&settings, running, finished, users] {
-        const bool on = settings.flag(QStringLiteral("displaygrids"));
+        const bool on = settings.get(S::displaygrids);
         for (ReportListView* v : {running, finished, users}) v->setGridLines(on);
     };
     applyGrids();
-    QObject::connect(&settings, &Settings::changed, view, [applyGrids](const QString& name) {
-        if (name == QLatin1String("displaygrids")) applyGrids();
+    QObject::connect(&settings, &Settings::changed, view, [applyGrids](SettingId name) {
+        if (name == S::displaygrids) applyGrids();
     });
 
-    restoreColumns(running, downloads.running());
-    // Column settings are saved whenever the layout or the sort changes.
-    auto save = [running, &list = downloads.running()] { saveColumns(running, list); };
-    QObject::connect(running->header(), &QHeaderView::sectionResized, running, save);
-    QObject::connect(running->header(), &QHeaderView::sectionMoved, running, save);
-    QObject::connect(running->header(), &QHeaderView::sectionClicked, running, save);
+    keepColumnSettings(running, settings, DlListColumns);
     return view;
 }
 

@@ -202,20 +202,20 @@ QWidget* createFriendsView(Program& program, QWidget* parent) {
 
     // Remembered sizes: applied when they change, stored when the user drops a splitter.
     auto applySizes = [&settings, vertical, horizontal] {
-        const int top = settings.integer(QStringLiteral("lastprivmsgpanelheight"));
-        const int left = settings.integer(QStringLiteral("lastfriendspanelwidth"));
+        const int top = settings.get(S::lastprivmsgpanelheight);
+        const int left = settings.get(S::lastfriendspanelwidth);
         vertical->setSizes({top, qMax(1, vertical->height() - top)});
         horizontal->setSizes({left, qMax(1, horizontal->width() - left)});
     };
     applySizes();
-    QObject::connect(&settings, &Settings::changed, panel, [applySizes](const QString& name) {
-        if (name == QLatin1String("lastprivmsgpanelheight") || name == QLatin1String("lastfriendspanelwidth")) applySizes();
+    QObject::connect(&settings, &Settings::changed, panel, [applySizes](SettingId name) {
+        if (name == S::lastprivmsgpanelheight || name == S::lastfriendspanelwidth) applySizes();
     });
     QObject::connect(vertical, &QSplitter::splitterMoved, panel, [&settings, messages] {
-        settings.set(QStringLiteral("lastprivmsgpanelheight"), messages->height());
+        settings.set(S::lastprivmsgpanelheight, messages->height());
     });
     QObject::connect(horizontal, &QSplitter::splitterMoved, panel, [&settings, friends] {
-        settings.set(QStringLiteral("lastfriendspanelwidth"), friends->width());
+        settings.set(S::lastfriendspanelwidth, friends->width());
     });
     return panel;
 }

@@ -3,6 +3,7 @@
 #include "core_link/core_options.h"
 #include "foundation/report_list/report_list.h"
 #include "program/program.h"
+#include "settings/network_boxes.h"
 #include "ui/report_list_view.h"
 #include "ui/settings/setting_controls.h"
 
@@ -33,8 +34,8 @@ QWidget* createBasicCorePage(Program& program, QWidget* parent) {
 
     auto* core = new QGroupBox(QStringLiteral("Core Settings - only avialable when connected with core"), page);
     auto* coreForm = new QFormLayout(core);
-    coreForm->addRow(QStringLiteral("Clientname:"), settingLineEdit(settings, QStringLiteral("curclientname"), core));
-    QLineEdit* ip = settingLineEdit(settings, QStringLiteral("curip"), core);
+    coreForm->addRow(QStringLiteral("Clientname:"), settingLineEdit(settings, S::curclientname, core));
+    QLineEdit* ip = settingLineEdit(settings, S::curip, core);
     ip->setReadOnly(true);
     QPalette face = ip->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));
@@ -44,26 +45,21 @@ QWidget* createBasicCorePage(Program& program, QWidget* parent) {
 
     auto* connection = new QGroupBox(QStringLiteral("Connection settings"), page);
     auto* connectionForm = new QFormLayout(connection);
-    connectionForm->addRow(QStringLiteral("Max Connections:"), settingSpinBox(settings, QStringLiteral("maxcon"), AnyNumber.first, AnyNumber.second, connection));
+    connectionForm->addRow(QStringLiteral("Max Connections:"), settingSpinBox(settings, S::maxcon, AnyNumber.first, AnyNumber.second, connection));
     auto* uploadRow = new QHBoxLayout;
-    uploadRow->addWidget(settingSpinBox(settings, QStringLiteral("maxupload"), AnyNumber.first, AnyNumber.second, connection));
+    uploadRow->addWidget(settingSpinBox(settings, S::maxupload, AnyNumber.first, AnyNumber.second, connection));
     uploadRow->addWidget(new QLabel(QStringLiteral("0 = Line limit"), connection));
     connectionForm->addRow(QStringLiteral("Max Uploadrate (kbs):"), uploadRow);
     layout->addWidget(connection);
 
-    layout->addWidget(settingCheckBox(settings, QStringLiteral("autocommit"),
+    layout->addWidget(settingCheckBox(settings, S::autocommit,
                                     QStringLiteral("Automatically move downloads to incoming folder."), page));
 
     auto* networks = new QGroupBox(QStringLiteral("Supported Networks:"), page);
     auto* grid = new QGridLayout(networks);
-    const std::pair<const char*, const char*> boxes[] = {
-        {"edonkey", "EDonkey"},   {"eovernet", "Overnet"},        {"overnet_keywords", "Overnet (when searching)"},
-        {"eopennap", "OpenNap"},  {"esoulseek", "SoulSeek"},      {"egnutella", "Gnutella (Limewire)"},
-        {"edc", "Direct Connect"}, {"ebittorrent", "BitTorrent"}, {"efasttrack", "Fasttrack"},
-    };
     int i = 0;
-    for (const auto& [name, caption] : boxes) {
-        grid->addWidget(settingCheckBox(settings, QLatin1String(name), QLatin1String(caption), networks), i % 5, i / 5);
+    for (const NetworkBox& box : NetworkBoxes) {
+        grid->addWidget(settingCheckBox(settings, box.setting, QLatin1String(box.caption), networks), i % 5, i / 5);
         ++i;
     }
     layout->addWidget(networks);
@@ -87,9 +83,9 @@ QWidget* createCoreOptionsPage(Program& program, QWidget* parent) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* view = new ReportListView(options.list(), page);
-    view->setGridLines(settings.flag(QStringLiteral("displaygrids")));
-    QObject::connect(&settings, &Settings::changed, view, [&settings, view](const QString& name) {
-        if (name == QLatin1String("displaygrids")) view->setGridLines(settings.flag(name));
+    view->setGridLines(settings.get(S::displaygrids));
+    QObject::connect(&settings, &Settings::changed, view, [&settings, view](SettingId name) {
+        if (name == S::displaygrids) view->setGridLines(settings.get(S::displaygrids));
     });
 
     auto* menu = new QMenu(view);

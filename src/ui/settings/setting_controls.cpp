@@ -14,49 +14,47 @@ namespace {
 // Calls `show` now and whenever the setting changes; the control's own signal is
 // blocked meanwhile so that showing a value never writes it back. The control is usable
 // while its setting is enabled (the core's network boxes, for one, come and go).
-template <typename Control, typename Show>
-void follow(Settings& settings, const QString& name, Control* control, Show show) {
-    auto apply = [&settings, name, control, show] {
+template <typename T, typename Control, typename Show>
+void follow(Settings& settings, SettingKey<T> key, Control* control, Show show) {
+    control->setObjectName(Settings::nameOf(key));
+    auto apply = [&settings, key, control, show] {
         const QSignalBlocker block(control);
-        show(settings.value(name));
+        show(settings.get(key));
     };
     apply();
-    QObject::connect(&settings, &Settings::changed, control, [apply, name](const QString& changed) {
-        if (changed == name) apply();
+    QObject::connect(&settings, &Settings::changed, control, [apply, key](SettingId changed) {
+        if (changed == key) apply();
     });
-    control->setEnabled(settings.isEnabled(name));
-    QObject::connect(&settings, &Settings::enabledChanged, control, [&settings, control, name](const QString& n) {
-        if (n == name) control->setEnabled(settings.isEnabled(name));
+    control->setEnabled(settings.isEnabled(key));
+    QObject::connect(&settings, &Settings::enabledChanged, control, [&settings, control, key](SettingId changed) {
+        if (changed == key) control->setEnabled(settings.isEnabled(key));
     });
 }
 
 }  // namespace
 
-QCheckBox* settingCheckBox(Settings& settings, const QString& name, const QString& caption, QWidget* parent) {
+QCheckBox* settingCheckBox(Settings& settings, SettingKey<bool> key, const QString& caption, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    follow(settings, name, box, [box](const QVariant& v) { box->setChecked(v.toBool()); });
-    QObject::connect(box, &QCheckBox::toggled, &settings, [&settings, name](bool on) { settings.set(name, on); });
+    follow(settings, key, box, [box](bool on) { box->setChecked(on); });
+    QObject::connect(box, &QCheckBox::toggled, &settings, [&settings, key](bool on) { settings.set(key, on); });
     return box;
 }
 
-QLineEdit* settingLineEdit(Settings& settings, const QString& name, QWidget* parent) {
+QLineEdit* settingLineEdit(Settings& settings, SettingKey<QString> key, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    follow(settings, name, edit, [edit](const QVariant& v) {
-        if (edit->text() != v.toString()) edit->setText(v.toString());
+    follow(settings, key, edit, [edit](const QString& text) {
+        if (edit->text() != text) edit->setText(text);
     });
     QObject::connect(edit, &QLineEdit::textChanged, &settings,
-                     [&settings, name](const QString& text) { settings.set(name, text); });
+                     [&settings, key](const QString& text) { settings.set(key, text); });
     return edit;
 }
 
-QSpinBox* settingSpinBox(Settings& settings, const QString& name, int minimum, int maximum, QWidget* parent) {
+QSpinBox* settingSpinBox(Settings& settings, SettingKey<int> key, int minimum, int maximum, QWidget* parent) {
     auto* spin = new QSpinBox(parent);
-    spin->setObjectName(name);
     spin->setRange(minimum, maximum);
-    follow(settings, name, spin, [spin](const QVariant& v) { spin->setValue(v.toInt()); });
-    QObject::connect(spin, &QSpinBox::valueChanged, &settings, [&settings, name](int v) { settings.set(name, v); });
+    follow(settings, key, spin, [spin](int v) { spin->setValue(v); });
+    QObject::connect(spin, &QSpinBox::valueChanged, &settings, [&settings, key](int v) { settings.set(key, v); });
     return spin;
 }
 

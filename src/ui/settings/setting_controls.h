@@ -2,6 +2,8 @@
 // Controls bound both ways to one setting: the control shows the setting's value, and
 // a change by the user writes it back. The control's objectName is the setting's name.
 
+#include "settings/settings.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -11,10 +13,8 @@ class QWidget;
 
 namespace torvane {
 
-class Settings;
-
-QCheckBox* settingCheckBox(Settings& settings, const QString& name, const QString& caption, QWidget* parent);
-QLineEdit* settingLineEdit(Settings& settings, const QString& name, QWidget* parent);
-QSpinBox* settingSpinBox(Settings& settings, const QString& name, int minimum, int maximum, QWidget* parent);
+QCheckBox* settingCheckBox(Settings& settings, SettingKey<bool> key, const QString& caption, QWidget* parent);
+QLineEdit* settingLineEdit(Settings& settings, SettingKey<QString> key, QWidget* parent);
+QSpinBox* settingSpinBox(Settings& settings, SettingKey<int> key, int minimum, int maximum, QWidget* parent);
 
 }  // namespace torvane

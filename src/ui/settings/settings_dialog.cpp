@@ -40,13 +40,13 @@ QVBoxLayout* pageLayout(QWidget* page) {
     return layout;
 }
 
-// A group of check boxes, each bound to its setting: (name, caption) pairs.
+// A group of check boxes, each bound to its setting: (setting, caption) pairs.
 QGroupBox* addCheckGroup(Settings& settings, QVBoxLayout* layout, const QString& caption,
-                         const QList<std::pair<const char*, const char*>>& boxes) {
+                         const QList<std::pair<SettingKey<bool>, const char*>>& boxes) {
     auto* box = new QGroupBox(caption, layout->parentWidget());
     auto* l = new QVBoxLayout(box);
-    for (const auto& [name, text] : boxes)
-        l->addWidget(settingCheckBox(settings, QString::fromLatin1(name), QString::fromUtf8(text), box));
+    for (const auto& [key, text] : boxes)
+        l->addWidget(settingCheckBox(settings, key, QString::fromUtf8(text), box));
     layout->addWidget(box);
     return box;
 }
@@ -155,20 +155,20 @@ QWidget* SettingsDialog::makeGeneralPage() {
 
     auto* connectBox = group(QStringLiteral("Settings to connect to core (required)"), page);
     auto* form = new QFormLayout(connectBox);
-    form->addRow(QStringLiteral("MLDonkey Host:"), settingLineEdit(s, QStringLiteral("host"), connectBox));
-    form->addRow(QStringLiteral("MLDonkey Port:"), settingLineEdit(s, QStringLiteral("port"), connectBox));
-    QLineEdit* pass = settingLineEdit(s, QStringLiteral("pass"), connectBox);
+    form->addRow(QStringLiteral("MLDonkey Host:"), settingLineEdit(s, S::host, connectBox));
+    form->addRow(QStringLiteral("MLDonkey Port:"), settingLineEdit(s, S::port, connectBox));
+    QLineEdit* pass = settingLineEdit(s, S::pass, connectBox);
     pass->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("MLDonkey Password:"), pass);
-    form->addRow(settingCheckBox(s, QStringLiteral("usepw"), QStringLiteral("Use Password (recommend)"), connectBox));
+    form->addRow(settingCheckBox(s, S::usepw, QStringLiteral("Use Password (recommend)"), connectBox));
     layout->addWidget(connectBox);
 
     addCheckGroup(s, layout, QStringLiteral("Basic other settings"),
-                  {{"recon", "Reconnect when disconnect from core"},
-                   {"autotray", "Go automaticly in tray on startup"},
-                   {"closetotray", "Goto tray on close"},
-                   {"privmsginfriends", "Display new chat messages in friends tab"},
-                   {"usemsgtimestamp", "Print timstamp when receiving chat message"}});
+                  {{S::recon, "Reconnect when disconnect from core"},
+                   {S::autotray, "Go automaticly in tray on startup"},
+                   {S::closetotray, "Goto tray on close"},
+                   {S::privmsginfriends, "Display new chat messages in friends tab"},
+                   {S::usemsgtimestamp, "Print timstamp when receiving chat message"}});
 
     auto* assoc = group(QStringLiteral("File Associations"), page);
     auto* assocLayout = new QVBoxLayout(assoc);
@@ -180,7 +180,7 @@ QWidget* SettingsDialog::makeGeneralPage() {
     buttons->addWidget(fha);
     buttons->addWidget(ed2k);
     assocLayout->addLayout(buttons);
-    assocLayout->addWidget(settingCheckBox(s, QStringLiteral("sended2k"), QStringLiteral("Automatically  send ed2k link to core"), assoc));
+    assocLayout->addWidget(settingCheckBox(s, S::sended2k, QStringLiteral("Automatically  send ed2k link to core"), assoc));
     assocLayout->addWidget(note(QStringLiteral("or use link manager (CTRL + L)"), assoc));
     layout->addWidget(assoc);
     layout->addStretch(1);
@@ -192,17 +192,17 @@ QWidget* SettingsDialog::makeListPage() {
     QWidget* page = newPage(QStringLiteral("set_list"), m_stack);
     auto* layout = pageLayout(page);
     addCheckGroup(s, layout, QStringLiteral("Global"),
-                  {{"sizeinbyte", "Show file size in all lists in byte"},
-                   {"displaygrids", "Show gridlines in lists"},
-                   {"shownetico", "Display icons instead of Networknames in lists"}});
+                  {{S::sizeinbyte, "Show file size in all lists in byte"},
+                   {S::displaygrids, "Show gridlines in lists"},
+                   {S::shownetico, "Display icons instead of Networknames in lists"}});
     addCheckGroup(s, layout, QStringLiteral("Userlist"),
-                  {{"onlygoodusersinlist", "Don't display users with \"Not Connected\" state"},
-                   {"userelav", "Use relative availability of files"}});
-    addCheckGroup(s, layout, QStringLiteral("Serverlist"), {{"displayflags", "Display Country flags of the servers"}});
+                  {{S::onlygoodusersinlist, "Don't display users with \"Not Connected\" state"},
+                   {S::userelav, "Use relative availability of files"}});
+    addCheckGroup(s, layout, QStringLiteral("Serverlist"), {{S::displayflags, "Display Country flags of the servers"}});
     addCheckGroup(s, layout, QStringLiteral("Downloadlist"),
-                  {{"colorlists", "Draw colors for different states in the download list"},
-                   {"usechunkbars", "Display relative availability in bars (Chunk graph)"},
-                   {"usefadeeffect", "Draw Chunk graph with fade effect"}});
+                  {{S::colorlists, "Draw colors for different states in the download list"},
+                   {S::usechunkbars, "Display relative availability in bars (Chunk graph)"},
+                   {S::usefadeeffect, "Draw Chunk graph with fade effect"}});
     layout->addStretch(1);
     return page;
 }
@@ -212,21 +212,21 @@ QWidget* SettingsDialog::makeAdvancedPage() {
     QWidget* page = newPage(QStringLiteral("set_adv"), m_stack);
     auto* layout = pageLayout(page);
     // A switch and its interval, in a group of their own.
-    auto timed = [&](const QString& caption, const char* flag, const QString& flagText, const char* interval,
+    auto timed = [&](const QString& caption, SettingKey<bool> flag, const QString& flagText, SettingKey<int> interval,
                      const QString& label, const QString& unit) {
         auto* box = group(caption, page);
         auto* form = new QFormLayout(box);
-        form->addRow(settingCheckBox(s, QString::fromLatin1(flag), flagText, box));
-        QSpinBox* spin = settingSpinBox(s, QString::fromLatin1(interval), 0, 999999, box);
+        form->addRow(settingCheckBox(s, flag, flagText, box));
+        QSpinBox* spin = settingSpinBox(s, interval, 0, 999999, box);
         spin->setSuffix(unit);
         form->addRow(label, spin);
         layout->addWidget(box);
     };
-    timed(QStringLiteral("Autoupdate"), "doautoupdate", QStringLiteral("Enable autoupdate"), "updateinterval",
+    timed(QStringLiteral("Autoupdate"), S::doautoupdate, QStringLiteral("Enable autoupdate"), S::updateinterval,
           QStringLiteral("Autoupdate interval:"), QStringLiteral(" s"));
-    timed(QStringLiteral("Autoreconnect"), "doautoreconnectall", QStringLiteral("Enable autoreconnect all"),
-          "reconnectallinterval", QStringLiteral("Auto reconnect all interval:"), QStringLiteral(" min"));
-    addCheckGroup(s, layout, QStringLiteral("Verify"), {{"autoverifyallchunks", "Enable auto verify all chunks"}});
+    timed(QStringLiteral("Autoreconnect"), S::doautoreconnectall, QStringLiteral("Enable autoreconnect all"),
+          S::reconnectallinterval, QStringLiteral("Auto reconnect all interval:"), QStringLiteral(" min"));
+    addCheckGroup(s, layout, QStringLiteral("Verify"), {{S::autoverifyallchunks, "Enable auto verify all chunks"}});
     layout->addStretch(1);
     return page;
 }
@@ -235,9 +235,9 @@ QWidget* SettingsDialog::makeExperimentalPage() {
     Settings& s = m_program.settings();
     QWidget* page = newPage(QStringLiteral("set_exp"), m_stack);
     auto* layout = pageLayout(page);
-    addCheckGroup(s, layout, QStringLiteral("Servers"), {{"autoclearservers", "Enable autoremove server"}});
+    addCheckGroup(s, layout, QStringLiteral("Servers"), {{S::autoclearservers, "Enable autoremove server"}});
     QGroupBox* receive = addCheckGroup(s, layout, QStringLiteral("Receiving"),
-                                       {{"lowercpuondlqueue", "Using lower CPU when using big Downloadqueues"}});
+                                       {{S::lowercpuondlqueue, "Using lower CPU when using big Downloadqueues"}});
     receive->layout()->addWidget(note(QStringLiteral("That means a slower receiving of data from core"), receive));
     layout->addStretch(1);
     return page;

@@ -47,14 +47,14 @@ private:
 };
 
 // A spin box bound both ways to an integer setting.
-QSpinBox* boundSpin(Settings& settings, const QString& name, QWidget* parent) {
+QSpinBox* boundSpin(Settings& settings, SettingKey<int> key, QWidget* parent) {
     auto* spin = new QSpinBox(parent);
-    spin->setObjectName(name);
+    spin->setObjectName(Settings::nameOf(key));
     spin->setRange(0, 2'000'000);  // kb/s; times 1024 still fits the scale
-    spin->setValue(settings.integer(name));
-    QObject::connect(spin, &QSpinBox::valueChanged, &settings, [&settings, name](int v) { settings.set(name, v); });
-    QObject::connect(&settings, &Settings::changed, spin, [spin, &settings, name](const QString& changed) {
-        if (changed == name) spin->setValue(settings.integer(name));
+    spin->setValue(settings.get(key));
+    QObject::connect(spin, &QSpinBox::valueChanged, &settings, [&settings, key](int v) { settings.set(key, v); });
+    QObject::connect(&settings, &Settings::changed, spin, [spin, &settings, key](SettingId changed) {
+        if (changed == key) spin->setValue(settings.get(key));
     });
     return spin;
 }
@@ -83,11 +83,11 @@ QWidget* createStatisticDisplayPage(Program& program, QWidget* parent) {
     slider->setSingleStep(1);
     slider->setPageStep(1);
     slider->setTickPosition(QSlider::TicksBelow);
-    slider->setValue(settings.integer(QStringLiteral("graphupdateint")));
+    slider->setValue(settings.get(S::graphupdateint));
     QObject::connect(slider, &QSlider::valueChanged, &settings,
-                     [&settings](int v) { settings.set(QStringLiteral("graphupdateint"), v); });
-    QObject::connect(&settings, &Settings::changed, slider, [slider, &settings](const QString& name) {
-        if (name == QLatin1String("graphupdateint")) slider->setValue(settings.integer(name));
+                     [&settings](int v) { settings.set(S::graphupdateint, v); });
+    QObject::connect(&settings, &Settings::changed, slider, [slider, &settings](SettingId name) {
+        if (name == S::graphupdateint) slider->setValue(settings.get(S::graphupdateint));
     });
     QObject::connect(&stats, &Statistics::trackBarTextChanged, intervalText, &QLabel::setText);
     intervalLayout->addWidget(slider);
@@ -96,10 +96,10 @@ QWidget* createStatisticDisplayPage(Program& program, QWidget* parent) {
     auto* minsize = new QGroupBox(QStringLiteral("Minsize of statistic"), page);
     auto* grid = new QGridLayout(minsize);
     grid->addWidget(new QLabel(QStringLiteral("Min download graph height:"), minsize), 0, 0);
-    grid->addWidget(boundSpin(settings, QStringLiteral("mindlgraph"), minsize), 0, 1);
+    grid->addWidget(boundSpin(settings, S::mindlgraph, minsize), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("kbs"), minsize), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Min upload graph height:"), minsize), 1, 0);
-    grid->addWidget(boundSpin(settings, QStringLiteral("minulgraph"), minsize), 1, 1);
+    grid->addWidget(boundSpin(settings, S::minulgraph, minsize), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("kbs"), minsize), 1, 2);
     auto* note = new QLabel(
         QStringLiteral("If the realupload/download value is higher as this settings, Torvane uses the real values."),
@@ -113,13 +113,13 @@ QWidget* createStatisticDisplayPage(Program& program, QWidget* parent) {
     auto* colourGrid = new QGridLayout(colours);
     const QString captions[] = {QStringLiteral("Background"), QStringLiteral("Lines and text"),
                                 QStringLiteral("Download lines"), QStringLiteral("Upload lines")};
-    const QStringList& names = Statistics::colourSettings();
-    for (int i = 0; i < names.size(); ++i) {
-        const QString name = names[i];
-        auto* swatch = new Swatch(name, [&stats, name] { stats.chooseColour(name); }, colours);
-        swatch->setColour(settings.colour(name));
-        QObject::connect(&settings, &Settings::changed, swatch, [swatch, &settings, name](const QString& changed) {
-            if (changed == name) swatch->setColour(settings.colour(name));
+    const auto& keys = Statistics::ColourSettings;
+    for (int i = 0; i < int(std::size(keys)); ++i) {
+        const SettingKey<QColor> key = keys[i];
+        auto* swatch = new Swatch(Settings::nameOf(key), [&stats, key] { stats.chooseColour(key); }, colours);
+        swatch->setColour(settings.get(key));
+        QObject::connect(&settings, &Settings::changed, swatch, [swatch, &settings, key](SettingId changed) {
+            if (changed == key) swatch->setColour(settings.get(key));
         });
         colourGrid->addWidget(swatch, i / 2, (i % 2) * 2);
         colourGrid->addWidget(new QLabel(captions[i], colours), i / 2, (i % 2) * 2 + 1);

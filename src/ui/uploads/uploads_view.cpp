@@ -17,8 +17,8 @@ namespace torvane {
 
 namespace {
 
-const QString PanelHeight = QStringLiteral("lastuploadpanelheight");
-const QString Grids = QStringLiteral("displaygrids");
+constexpr auto PanelHeight = S::lastuploadpanelheight;
+constexpr auto Grids = S::displaygrids;
 
 QLabel* titleBar(const QString& text, QWidget* parent) {
     auto* title = new QLabel(text, parent);
@@ -36,9 +36,9 @@ ReportListView* listView(Program& program, const QString& name, QAbstractItemVie
                          QWidget* parent) {
     auto* view = new ReportListView(program.lists().get(name), parent);
     view->setSelectionMode(mode);
-    view->setGridLines(program.settings().flag(Grids));
-    QObject::connect(&program.settings(), &Settings::changed, view, [view, &program](const QString& setting) {
-        if (setting == Grids) view->setGridLines(program.settings().flag(Grids));
+    view->setGridLines(program.settings().get(Grids));
+    QObject::connect(&program.settings(), &Settings::changed, view, [view, &program](SettingId setting) {
+        if (setting == Grids) view->setGridLines(program.settings().get(Grids));
     });
     return view;
 }
@@ -117,12 +117,12 @@ QWidget* createUploadsView(Program& program, QWidget* parent) {
     // The splitter remembers the panel's height; the setting puts it back.
     const int titleHeight = 20;
     auto apply = [split, titleHeight, &program] {
-        const int total = std::max(split->height(), program.settings().integer(PanelHeight) + titleHeight + 60);
-        const int top = program.settings().integer(PanelHeight) + titleHeight;
+        const int total = std::max(split->height(), program.settings().get(PanelHeight) + titleHeight + 60);
+        const int top = program.settings().get(PanelHeight) + titleHeight;
         split->setSizes({top, total - top});
     };
     apply();
-    QObject::connect(&program.settings(), &Settings::changed, split, [apply](const QString& name) {
+    QObject::connect(&program.settings(), &Settings::changed, split, [apply](SettingId name) {
         if (name == PanelHeight) apply();
     });
     QObject::connect(split, &QSplitter::splitterMoved, split, [panel, &program] {

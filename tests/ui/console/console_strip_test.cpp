@@ -1,4 +1,5 @@
 #include "core_link/console_commands.h"
+#include "settings/settings.h"
 #include "core_link/core_options.h"
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
@@ -45,8 +46,8 @@ protected:
     // Connects to a simulated core and waits for the handshake.
     void connectCore() {
         ASSERT_TRUE(core.listen());
-        program.settings().set("host", "127.0.0.1");
-        program.settings().set("port", QString::number(core.port()));
+        program.settings().set(S::host, "127.0.0.1");
+        program.settings().set(S::port, QString::number(core.port()));
         program.connection().connectToCore();
         ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
         core.clearReceived();
@@ -159,7 +160,7 @@ TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
     EXPECT_FALSE(splitter.handle(1)->isVisible());
 
     show->setChecked(true);
-    EXPECT_TRUE(program.settings().flag("enableconsole"));
+    EXPECT_TRUE(program.settings().get(S::enableconsole));
     ASSERT_TRUE(test::waitUntil([&] { return panel->height() == 200; })) << panel->height();
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(splitter.handle(1)->isVisible());
@@ -167,9 +168,9 @@ TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
     // The user drags the handle: the new height is remembered.
     splitter.setSizes({700 - 150 - splitter.handleWidth(), 150});
     emit splitter.splitterMoved(700 - 150, 1);
-    EXPECT_EQ(program.settings().integer("lastconsolepanelheight"), 150);
+    EXPECT_EQ(program.settings().get(S::lastconsolepanelheight), 150);
 
-    program.settings().set("enableconsole", false);
+    program.settings().set(S::enableconsole, false);
     EXPECT_FALSE(show->isChecked());
     ASSERT_TRUE(test::waitUntil([&] { return panel->height() == 42; }));
     show->setChecked(true);
@@ -182,7 +183,7 @@ TEST_F(StripTest, StatusBarsGoBelowTheTextBox) {
     addConsoleStatusBar(strip.get(), bar);
     EXPECT_EQ(bar->parentWidget(), strip.get());
     strip->resize(500, 200);
-    program.settings().set("enableconsole", true);
+    program.settings().set(S::enableconsole, true);
     strip->show();
     ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
     EXPECT_GE(bar->geometry().top(), box->geometry().bottom());
@@ -224,15 +225,15 @@ TEST_F(StripTest, BasicCorePageIsBoundBothWays) {
     EXPECT_EQ(name->text(), "core");
     EXPECT_TRUE(gnutella->isChecked());
     EXPECT_EQ(maxcon->value(), 40);
-    program.settings().setEnabled("egnutella", true);
+    program.settings().setEnabled(S::egnutella, true);
     EXPECT_TRUE(gnutella->isEnabled());
     // ... and from the controls to the settings.
     QTest::keyClicks(name, "2");
-    EXPECT_EQ(program.settings().text("curclientname"), "core2");
+    EXPECT_EQ(program.settings().get(S::curclientname), "core2");
     maxcon->setValue(-5);
-    EXPECT_EQ(program.settings().integer("maxcon"), -5);
+    EXPECT_EQ(program.settings().get(S::maxcon), -5);
     gnutella->setChecked(false);
-    EXPECT_FALSE(program.settings().flag("egnutella"));
+    EXPECT_FALSE(program.settings().get(S::egnutella));
     program.shell().setSendSettingsEnabled(true);
     EXPECT_TRUE(send->isEnabled());
 }

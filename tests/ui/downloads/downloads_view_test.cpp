@@ -1,4 +1,5 @@
 #include "downloads/downloads.h"
+#include "settings/settings.h"
 #include "downloads/file_texts.h"
 #include "downloads/link_fixture.h"
 #include "ui/downloads/downloads_view.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QTreeView>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -67,9 +67,8 @@ void fill(LinkedProgram& link) {
 class DownloadsViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(link.start());
-        link.program->settings().set("colorlists", true);
+        link.program->settings().set(S::colorlists, true);
         fill(link);
         ASSERT_TRUE(link.settle());
         view.reset(createDownloadsView(*link.program, nullptr));
@@ -119,10 +118,10 @@ TEST_F(DownloadsViewTest, AutocommitHidesTheFinishedList) {
     auto* finished = view->findChild<QTreeView*>("downloaded");
     ASSERT_NE(finished, nullptr);
     EXPECT_TRUE(finished->isVisible());
-    link.program->settings().set("autocommit", true);
+    link.program->settings().set(S::autocommit, true);
     EXPECT_FALSE(finished->isVisible());
     EXPECT_TRUE(view->findChild<QTreeView*>("dllist")->isVisible());
-    link.program->settings().set("autocommit", false);
+    link.program->settings().set(S::autocommit, false);
     EXPECT_TRUE(finished->isVisible());
 }
 
@@ -135,5 +134,5 @@ TEST_F(DownloadsViewTest, ShowUsersNarrowsTheSourcePanel) {
     QApplication::processEvents();
     EXPECT_FALSE(users->isVisible());
     EXPECT_LE(panel->width(), 18);
-    EXPECT_FALSE(link.program->settings().flag("showusers"));
+    EXPECT_FALSE(link.program->settings().get(S::showusers));
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         WindowOnCore::SetUp();
         if (HasFatalFailure()) return;
-        program->settings().set("curclientname", QStringLiteral("me"));
+        program->settings().set(S::curclientname, QStringLiteral("me"));
         window->showView(View::Friends);
         window->show();
         chatTabs = find<QTabWidget>("privmsgtab");
@@ -85,7 +85,7 @@ TEST_F(FriendsView, PeerMessagesOpenOneChatTabAndTheAnswerGoesOut) {
     // closes the chat and its tab, and then the area follows the setting.
     message(8, "me too");
     ASSERT_TRUE(waitUntil([&] { return chatTabs->count() == 2; }));
-    program->settings().set("privmsginfriends", false);
+    program->settings().set(S::privmsginfriends, false);
     EXPECT_TRUE(find<QWidget>("privmsgpanel")->isVisible());
     chatTabs->setCurrentIndex(0);
     find<QToolButton>("SpeedButton5")->click();
@@ -96,7 +96,7 @@ TEST_F(FriendsView, PeerMessagesOpenOneChatTabAndTheAnswerGoesOut) {
 }
 
 TEST_F(FriendsView, ChatsAsWindowsCloseWithTheirWindow) {
-    program->settings().set("privmsginfriends", false);
+    program->settings().set(S::privmsginfriends, false);
     EXPECT_FALSE(find<QWidget>("privmsgpanel")->isVisible());
     client(8, "bob", 0);
     message(8, "hey");

@@ -1,4 +1,5 @@
 #include "fakecore/fake_core.h"
+#include "settings/settings.h"
 #include "foundation/clock.h"
 #include "foundation/report_list/report_list.h"
 #include "foundation/wire/wire_codec.h"
@@ -54,7 +55,7 @@ struct ViewsTest : ::testing::Test, test::HeadlessProgram {
 
     // A core whose rates wander over some dozens of samples, with one download burst.
     void runRateScenario(int samples) {
-        program.settings().set("graphupdateint", 2);
+        program.settings().set(S::graphupdateint, 2);
         qint64 up = 0, down = 0;
         for (int i = 0; i < samples; ++i) {
             const qint32 dl = qint32(60'000 + 45'000 * std::sin(i / 5.0) + (i > 30 && i < 38 ? 150'000 : 0));
@@ -73,9 +74,9 @@ struct ViewsTest : ::testing::Test, test::HeadlessProgram {
 TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     fakecore::FakeCore core;
     ASSERT_TRUE(core.listen());
-    program.settings().set("host", "127.0.0.1");
-    program.settings().set("port", QString::number(core.port()));
-    program.settings().set("recon", false);
+    program.settings().set(S::host, "127.0.0.1");
+    program.settings().set(S::port, QString::number(core.port()));
+    program.settings().set(S::recon, false);
     program.connection().connectToCore();
     ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
 
@@ -126,7 +127,7 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     shared.selectRow(1);
 
     // The remembered panel height comes back when the setting changes.
-    program.settings().set("lastuploadpanelheight", 240);
+    program.settings().set(S::lastuploadpanelheight, 240);
     QApplication::processEvents();
     EXPECT_EQ(view->findChild<QWidget*>("uploadpanel")->height(), 240);
 
@@ -138,7 +139,7 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     QTest::mouseMove(handle, QPoint(20, -38));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(20, -38));
     EXPECT_EQ(view->findChild<QWidget*>("uploadpanel")->height(), 200);
-    EXPECT_EQ(program.settings().integer("lastuploadpanelheight"), 200);
+    EXPECT_EQ(program.settings().get(S::lastuploadpanelheight), 200);
 
     const QString file = pictureDir() + "/uploads_view.png";
     ASSERT_TRUE(view->grab().save(file));
@@ -149,9 +150,9 @@ TEST_F(ViewsTest, StatsViewShowsTheGraphsAndTheTransferBlock) {
     std::unique_ptr<QWidget> view(createStatsView(program, nullptr));
     view->resize(870, 500);
     view->show();
-    program.settings().set("alldlcounter", qint64(7'340'032'000));
-    program.settings().set("allulcounter", qint64(2'147'483'648));
-    program.settings().set("olddlcounter", qint64(0));
+    program.settings().set(S::alldlcounter, qint64(7'340'032'000));
+    program.settings().set(S::allulcounter, qint64(2'147'483'648));
+    program.settings().set(S::olddlcounter, qint64(0));
     runRateScenario(48);
 
     auto* dl = view->findChild<QLabel*>("dlimg");
@@ -173,7 +174,7 @@ TEST_F(ViewsTest, StatsViewShowsTheGraphsAndTheTransferBlock) {
     std::printf("picture: %s\n", qPrintable(file));
 
     // Sampling switched off: the held curves stay, the caption says so.
-    program.settings().set("graphupdateint", 0);
+    program.settings().set(S::graphupdateint, 0);
     EXPECT_EQ(dl->pixmap().toImage(), program.statistics().dlimg());
     ASSERT_TRUE(program.statistics().dlimg().save(pictureDir() + "/rate_graph_disabled.png"));
 }
@@ -188,24 +189,24 @@ TEST_F(ViewsTest, StatisticDisplayPageBindsTrackBarSwatchesAndDefaults) {
     EXPECT_EQ(slider->value(), 10);
     EXPECT_EQ(text->text(), "Update every 10 seconds");
     slider->setValue(0);
-    EXPECT_EQ(program.settings().integer("graphupdateint"), 0);
+    EXPECT_EQ(program.settings().get(S::graphupdateint), 0);
     EXPECT_EQ(text->text(), "Disabled");
     slider->setValue(25);
     EXPECT_EQ(text->text(), "Update every 25 seconds");
     EXPECT_EQ(program.statistics().history().NextRateSampleTime, double(clock.now()) + 25);
 
     page->findChild<QSpinBox*>("minulgraph")->setValue(0);
-    EXPECT_EQ(program.settings().integer("minulgraph"), 0);
+    EXPECT_EQ(program.settings().get(S::minulgraph), 0);
 
     auto* bg = page->findChild<QWidget*>("stats_bg");
     ASSERT_TRUE(bg);
     EXPECT_EQ(bg->size(), QSize(25, 25));
     prompter.colourAnswers << QColor(10, 20, 30);
     QTest::mouseClick(bg, Qt::RightButton);  // any button
-    EXPECT_EQ(program.settings().colour("stats_bg"), QColor(10, 20, 30));
+    EXPECT_EQ(program.settings().get(S::stats_bg), QColor(10, 20, 30));
     EXPECT_EQ(bg->palette().color(QPalette::Window), QColor(10, 20, 30));
     QTest::mouseClick(page->findChild<QPushButton*>("setdefaultcolours"), Qt::LeftButton);
-    EXPECT_EQ(program.settings().colour("stats_bg"), QColor(52, 0, 88));
+    EXPECT_EQ(program.settings().get(S::stats_bg), QColor(52, 0, 88));
     EXPECT_EQ(bg->palette().color(QPalette::Window), QColor(52, 0, 88));
 
     const QString file = pictureDir() + "/statistic_display_page.png";

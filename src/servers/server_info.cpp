@@ -1,0 +1,125 @@
+#include "servers/server_info.h"
+
+#include "foundation/wire/wire_codec.h"
+
+#include <QStringDecoder>
+
+namespace torvane {
+
+namespace {
+
+// Field offsets of the image.
+constexpr int AddressAt = 8, PortAt = 264, ScoreAt = 268, TagsAt = 272, UsersAt = 276, FilesAt = 280,
+              StateAt = 284, NameAt = 286, DescriptionAt = 542, CountryAt = 798;
+constexpr int WideRoom = 255, StateRoom = 1, CountryRoom = 20;
+
+void putInt(QByteArray& image, int at, qint32 value) {
+    const QByteArray bytes = EncodeInt(4, value);
+    image.replace(at, 4, bytes);
+}
+
+void putShortString(QByteArray& image, int at, int room, const QByteArray& text) {
+    const QByteArray cut = CutToRoom(text, room);
+    image[at] = char(cut.size());
+    image.replace(at + 1, cut.size(), cut);
+}
+
+qint32 getInt(QByteArrayView image, int at) { return at >= image.size() ? 0 : qint32(DecodeInt(image.sliced(at, std::min<qsizetype>(4, image.size() - at)))); }
+
+QByteArray getShortString(QByteArrayView image, int at, int room) {
+    if (at >= image.size()) return {};
+    const int length = std::min<int>(quint8(image[at]), room);
+    const qsizetype from = std::min<qsizetype>(at + 1, image.size());
+    return image.sliced(from, std::min<qsizetype>(length, image.size() - from)).toByteArray();
+}
+
+bool isValidUtf8(const QByteArray& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)decoder.decode(text);
+    return !decoder.hasError();
+}
+
+}  // namespace
+
+QByteArray CutToRoom(const QByteArray& text, int room) {
+    if (text.size() <= room) return text;
+    int end = room;
+    // Cutting inside a multi-byte character would turn the whole name into Latin-1 on
+    // screen; step back to the start of that character.
+    if (isValidUtf8(text))
+        while (end > 0 && (quint8(text[end]) & 0xc0) == 0x80) --end;
+    return text.left(end);
+}
+
+QByteArray StateDigit(int value) { return QByteArray::number(value).left(1); }
+
+QByteArray ServerImage(const server_info& s) {
+    QByteArray image(ServerImageSize, '\0');
+    putInt(image, 0, s.num);
+    putInt(image, 4, s.network);
+    putShortString(image, AddressAt, WideRoom, s.address);
+    putInt(image, PortAt, s.port);
+    putInt(image, ScoreAt, s.score);
+    putInt(image, TagsAt, 0);
+    putInt(image, UsersAt, s.users);
+    putInt(image, FilesAt, s.files);
+    putShortString(image, StateAt, StateRoom, s.state);
+    putShortString(image, NameAt, WideRoom, s.name);
+    putShortString(image, DescriptionAt, WideRoom, s.description);
+    putShortString(image, CountryAt, CountryRoom, s.country);
+    return image;
+}
+
+server_info ServerFromImage(QByteArrayView image) {
+    server_info s;
+    s.num = getInt(image, 0);
+    s.network = getInt(image, 4);
+    s.address = getShortString(image, AddressAt, WideRoom);
+    s.port = getInt(image, PortAt);
+    s.score = getInt(image, ScoreAt);
+    s.users = getInt(image, UsersAt);
+    s.files = getInt(image, FilesAt);
+    s.state = getShortString(image, StateAt, StateRoom);
+    s.name = getShortString(image, NameAt, WideRoom);
+    s.description = getShortString(image, DescriptionAt, WideRoom);
+    s.country = getShortString(image, CountryAt, CountryRoom);
+    return s;
+}
+
+QString ServerStateText(const QByteArray& state) {
+    static const char* const texts[] = {"Disconnected", "Connecting", "Init",         "Busy",       "Connected",
+                                        "Queued",       "New Host",   "Removed Host", "Blacklisted"};
+    if (state.size() != 1 || state[0] < '0' || state[0] > '8') return {};
+    return QString::fromLatin1(texts[state[0] - '0']);
+}
+
+std::optional<server_info> DecodeServerInfo(QByteArrayView body) {
+    WireReader r(body, 2);
+    server_info s;
+    s.num = r.int32();
+    s.network = r.int32();
+    if (r.int8() == 0) s.address = r.ipv4Text();
+    else s.address = r.string();
+    s.port = r.int16();
+    s.score = r.int32();
+    r.tagList();  // read by type, then dropped
+    s.users = r.int32();
+    s.files = r.int32();
+    s.state = StateDigit(r.int8());
+    s.name = r.string();
+    const QByteArray description = r.string();
+    if (r.overrun()) return std::nullopt;
+    s.description = CutToRoom(description + " - Score: " + QByteArray::number(s.score), WideRoom);
+    return s;
+}
+
+std::optional<server_info> DecodeServerState(QByteArrayView body) {
+    WireReader r(body, 2);
+    server_info s;
+    s.num = r.int32();
+    s.state = StateDigit(r.int8());
+    if (r.overrun()) return std::nullopt;
+    return s;
+}
+
+}  // namespace torvane

@@ -1,0 +1,52 @@
+#pragma once
+// One server the core knows, as the ServerInfo and ServerState messages describe it, and
+// its fixed-size image in the server scratch file.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+
+namespace torvane {
+
+struct server_info {
+    qint32 num = 0;
+    qint32 network = 0;
+    QByteArray address;      // host name, or dotted IPv4 text
+    qint32 port = 0;
+    qint32 score = 0;
+    qint32 users = 0;
+    qint32 files = 0;
+    QByteArray state;        // one decimal digit, or empty when the message carried none
+    QByteArray name;
+    QByteArray description;  // the core's description + " - Score: " + score
+    QByteArray country;      // empty, "REQUEST" while a lookup runs, or its answer
+
+    // Connecting or connected: the servers the list shows by default.
+    bool isActive() const { return state == "1" || state == "4"; }
+};
+
+// Size of one image in the scratch file.
+constexpr int ServerImageSize = 819;
+
+// The image of a record: integers little-endian, strings as a length byte and a fixed
+// room (cut to the room), the four bytes of the tag reference zero.
+QByteArray ServerImage(const server_info& server);
+// The record of an image; a short image reads as zeros past its end.
+server_info ServerFromImage(QByteArrayView image);
+
+// "Disconnected" ... "Blacklisted" for the digits 0 to 8; empty for anything else.
+QString ServerStateText(const QByteArray& state);
+
+// Message bodies (opcode included) -> record; none when the body ends before the last
+// field the message must have. Fields after the description are ignored.
+std::optional<server_info> DecodeServerInfo(QByteArrayView body);
+std::optional<server_info> DecodeServerState(QByteArrayView body);
+
+// The first character of a number's decimal text (10 gives "1").
+QByteArray StateDigit(int value);
+
+// At most `room` bytes of `text`; valid UTF-8 is cut between characters.
+QByteArray CutToRoom(const QByteArray& text, int room);
+
+}  // namespace torvane

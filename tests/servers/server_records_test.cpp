@@ -1,0 +1,228 @@
+// Server records: the two messages, the scratch-file image, the index and the file.
+
+#include "foundation/wire/wire_codec.h"
+#include "servers/server_info.h"
+#include "servers/server_scratch_file.h"
+#include "servers/server_table.h"
+#include "support/recorded_login.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace torvane {
+namespace {
+
+QByteArray serverInfoBody(qint32 num, QByteArrayView address, bool byIp, int state, QByteArrayView name,
+                          QByteArrayView description, qint32 score = 25, QByteArrayView trailing = {}) {
+    WireWriter w;
+    w.int16(26).int32(num).int32(4);
+    if (byIp) w.int8(0).ipv4(address);
+    else w.int8(1).string(address);
+    w.int16(4661).int32(score);
+    w.int16(2).tag({"te", 2, "text"}).tag({"pair", 6, "1:2"});
+    w.int32(1200).int32(340000).int8(quint8(state)).string(name).string(description).raw(trailing);
+    return w.take();
+}
+
+TEST(ServerRecords, ServerInfoFields) {
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QByteArray address, state, description;
+    } cases[] = {
+        {"dotted address", serverInfoBody(7, "10.0.0.1", true, 4, "Big", "Fast server"), "10.0.0.1", "4",
+         "Fast server - Score: 25"},
+        {"host name", serverInfoBody(7, "srv.example.org", false, 0, "Big", "d"), "srv.example.org", "0",
+         "d - Score: 25"},
+        {"state 10 gives its first digit", serverInfoBody(7, "h", false, 10, "n", ""), "h", "1", " - Score: 25"},
+        {"fields of newer cores ignored", serverInfoBody(7, "h", false, 1, "n", "x", 25, "\x01\x02\x03"), "h", "1",
+         "x - Score: 25"},
+        {"long description cut to 255", serverInfoBody(7, "h", false, 1, "n", QByteArray(300, 'd')), "h", "1",
+         QByteArray(255, 'd')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<server_info> s = DecodeServerInfo(c.body);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->num, 7);
+        EXPECT_EQ(s->network, 4);
+        EXPECT_EQ(s->address, c.address);
+        EXPECT_EQ(s->port, 4661);
+        EXPECT_EQ(s->score, 25);
+        EXPECT_EQ(s->users, 1200);
+        EXPECT_EQ(s->files, 340000);
+        EXPECT_EQ(s->state, c.state);
+        EXPECT_EQ(s->description, c.description);
+        EXPECT_TRUE(s->country.isEmpty());
+    }
+}
+
+TEST(ServerRecords, CutRecordsAreRefusedWhole) {
+    const QByteArray info = serverInfoBody(7, "10.0.0.1", true, 4, "Big", "Fast server");
+    for (int n = 2; n < info.size(); ++n) EXPECT_FALSE(DecodeServerInfo(info.left(n))) << n << " bytes";
+    const QByteArray state = WireWriter().int16(13).int32(7).int8(4).take();
+    for (int n = 2; n < state.size(); ++n) EXPECT_FALSE(DecodeServerState(state.left(n))) << n << " bytes";
+    const std::optional<server_info> s = DecodeServerState(state);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->num, 7);
+    EXPECT_EQ(s->state, "4");
+}
+
+TEST(ServerRecords, ImageLayout) {
+    server_info s;
+    s.num = 0x01020304;
+    s.network = 5;
+    s.address = QByteArray(300, 'a');
+    s.port = 4661;
+    s.score = -3;
+    s.users = 9;
+    s.files = 10;
+    s.state = "4";
+    s.name = "name";
+    s.description = "desc - Score: -3";
+    s.country = "DE";
+    const QByteArray image = ServerImage(s);
+    ASSERT_EQ(image.size(), ServerImageSize);
+    EXPECT_EQ(image.left(4), QByteArray("\x04\x03\x02\x01", 4));
+    EXPECT_EQ(quint8(image[8]), 255);  // the address cut to its room
+    EXPECT_EQ(DecodeInt(QByteArrayView(image).sliced(264, 4)), 4661);
+    EXPECT_EQ(qint32(DecodeInt(QByteArrayView(image).sliced(268, 4))), -3);
+    EXPECT_EQ(DecodeInt(QByteArrayView(image).sliced(272, 4)), 0);  // the tag reference
+    EXPECT_EQ(image.mid(284, 2), QByteArray("\x01" "4"));
+    EXPECT_EQ(image.mid(286, 5), QByteArray("\x04name"));
+    EXPECT_EQ(image.mid(798, 3), QByteArray("\x02" "DE"));
+
+    const server_info back = ServerFromImage(image);
+    EXPECT_EQ(back.address, QByteArray(255, 'a'));
+    EXPECT_EQ(back.num, s.num);
+    EXPECT_EQ(back.port, s.port);
+    EXPECT_EQ(back.score, s.score);
+    EXPECT_EQ(back.state, s.state);
+    EXPECT_EQ(back.name, s.name);
+    EXPECT_EQ(back.description, s.description);
+    EXPECT_EQ(back.country, s.country);
+}
+
+TEST(ServerRecords, Utf8NamesAreCutBetweenCharacters) {
+    const QByteArray umlauts = QString(200, QChar(0xfc)).toUtf8();  // 400 bytes
+    EXPECT_EQ(CutToRoom(umlauts, 255).size(), 254);
+    EXPECT_EQ(CutToRoom(QByteArray(300, '\xfc'), 255).size(), 255);  // Latin-1 bytes: plain cut
+}
+
+TEST(ServerRecords, EveryServerOfARealCoreDecodes) {
+    const auto frames = test::RecordedLoginFrames();
+    if (frames.empty()) GTEST_SKIP() << "no recorded login in this checkout";
+    int servers = 0;
+    for (const auto& f : frames) {
+        if (f.opcode != 26) continue;
+        const std::optional<server_info> s = DecodeServerInfo(f.body);
+        ASSERT_TRUE(s) << "server frame " << servers;
+        EXPECT_FALSE(s->address.isEmpty());
+        EXPECT_EQ(s->state.size(), 1);
+        const server_info back = ServerFromImage(ServerImage(*s));
+        EXPECT_EQ(back.num, s->num);
+        EXPECT_EQ(back.address, s->address);
+        EXPECT_EQ(back.description, s->description);
+        ++servers;
+    }
+    EXPECT_EQ(servers, 20001);
+}
+
+TEST(ServerRecords, TableKeepsOrderThroughRemovals) {
+    ServerTable table;
+    for (qint32 n : {5, 9, 2, 7}) table.append(n, n * 819);
+    table.remove(9);
+    table.remove(42);  // unknown: nothing
+    ASSERT_EQ(table.count(), 3);
+    EXPECT_EQ(table.at(0).num, 5);
+    EXPECT_EQ(table.at(1).num, 2);
+    EXPECT_EQ(table.at(2).num, 7);
+    ASSERT_TRUE(table.find(7));
+    EXPECT_EQ(table.find(7)->position, 7 * 819);
+    EXPECT_FALSE(table.find(9));
+    table.clear();
+    EXPECT_EQ(table.count(), 0);
+    EXPECT_FALSE(table.find(5));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+TEST(ServerScratch, PrivateTruncatedAndGoneAfterClose) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("serverlist.tmp");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    }
+    QStringList lines;
+    ServerScratchFile file([&](const QString& l) { lines << l; });
+    ASSERT_TRUE(file.open(path));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    const QByteArray a(ServerImageSize, 'a'), b(ServerImageSize, 'b');
+    file.write(0, a);
+    file.write(file.end(), b);
+    EXPECT_EQ(file.end(), 2 * ServerImageSize);
+    file.write(0, b);  // rewritten in place
+    EXPECT_EQ(file.read(0, ServerImageSize), b);
+    EXPECT_EQ(file.read(ServerImageSize, ServerImageSize), b);
+    EXPECT_EQ(QFileInfo(path).size(), 2 * ServerImageSize);
+    EXPECT_TRUE(lines.isEmpty());
+    file.closeAndRemove();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(file.isOpen());
+}
+
+TEST(ServerScratch, ALinkInItsPlaceIsNotFollowed) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("elsewhere");
+    QFile::link(target, dir.filePath("serverlist.tmp"));
+    QStringList lines;
+    ServerScratchFile file([&](const QString& l) { lines << l; });
+    EXPECT_FALSE(file.open(dir.filePath("serverlist.tmp")));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(lines.size(), 1);
+    // Still usable, from memory.
+    file.write(0, QByteArray(ServerImageSize, 'm'));
+    EXPECT_EQ(file.read(0, ServerImageSize), QByteArray(ServerImageSize, 'm'));
+}
+
+TEST(ServerScratch, AFullDiskKeepsServersInMemoryWithOneLine) {
+    QTemporaryDir dir;
+    QStringList lines;
+    ServerScratchFile file([&](const QString& l) { lines << l; });
+    ASSERT_TRUE(file.open(dir.filePath("serverlist.tmp")));
+    const QByteArray first(ServerImageSize, '1');
+    file.write(0, first);
+
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = ServerImageSize + 100;  // the second image does not fit
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    for (int i = 1; i <= 3; ++i) file.write(file.end(), QByteArray(ServerImageSize, char('1' + i)));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(lines.size(), 1);
+    EXPECT_FALSE(file.writesToDisk());
+    EXPECT_EQ(file.read(0, ServerImageSize), first);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(file.read(i * ServerImageSize, ServerImageSize), QByteArray(ServerImageSize, char('1' + i)));
+}
+
+}  // namespace
+}  // namespace torvane
