@@ -135,7 +135,7 @@ TEST_F(SupervisorTest, DebugModeWritesTheDiagnosticLineWithAndWithoutTables) {
     const qint64 received = program->connection().receiver().receivedBytes();
     ASSERT_GT(received, 0);
     EXPECT_EQ(shell().statusText(),
-              "usersarray:3 - 1.56 KB - 0 -- " + FormatSize(quint64(received)) + " received from core");
+              "usersarray:3 - 1.56 KB - resultarray:0 - 0 bytes -- " + FormatSize(quint64(received)) + " received from core");
 }
 
 TEST_F(SupervisorTest, TransferRatioLabelsFollowTheCounters) {
