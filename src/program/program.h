@@ -10,6 +10,7 @@
 #include "core_link/shell_state.h"
 #include "downloads/downloads.h"
 #include "foundation/console.h"
+#include "plugins/plugins.h"
 #include "program/report_lists.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
@@ -64,11 +65,14 @@ public:
     Downloads& downloads() { return *m_downloads; }
     Statistics& statistics() { return *m_statistics; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
+    Plugins& plugins() { return *m_plugins; }
 
     // Every report list by its control's name.
     const ReportLists& lists() const { return m_lists; }
 
 private:
+    PluginLists pluginLists();
+
     Prompter& m_prompter;
     Desktop& m_desktop;
     Clock& m_clock;
@@ -91,6 +95,8 @@ private:
     std::unique_ptr<Downloads> m_downloads;
     std::unique_ptr<Statistics> m_statistics;
     ReportLists m_lists;
+    // After the tables it hands out, so the plug-ins are stopped before those go.
+    std::unique_ptr<Plugins> m_plugins;
     std::unique_ptr<Lifecycle> m_lifecycle;
 };
 
