@@ -7,15 +7,14 @@
 #include "fakecore/big_core.h"
 #include "plugins/plugins.h"
 #include "plugins/probe_library.h"
+#include "plugins/temp_program_folder.h"
 #include "program/lifecycle.h"
 #include "shell_fixture.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
-
-#include <sys/stat.h>
+#include <optional>
 
 using namespace torvane;
 using namespace torvane::test;
@@ -26,23 +25,19 @@ const QString SampleCaption = QStringLiteral("Export downloads to CSV");
 
 class PluginsInWindow : public ShellTest {
 protected:
+    std::optional<TempProgramFolder> folder;
+
     void SetUp() override {
         ShellTest::SetUp();
         // Set up again for each case of a table: the folder starts empty.
-        QDir(pluginsFolder()).removeRecursively();
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plugins")));
-        // Made explicit: a umask that leaves the folder group-writable would refuse it.
-        ASSERT_EQ(::chmod(QFile::encodeName(pluginsFolder()).constData(), 0700), 0);
+        folder.emplace(program->programDir());
+        ASSERT_TRUE(folder->valid());
     }
 
     QString programFolder() const { return program->programDir(); }
-    QString pluginsFolder() const { return programFolder() + QStringLiteral("plugins"); }
-    QString inPlugins(const QString& name) const { return pluginsFolder() + u'/' + name; }
-
-    // A copy the user owns, with the given mode.
+    QString inPlugins(const QString& name) const { return folder->inPlugins(name); }
     void put(const QString& from, const QString& as, mode_t mode) {
-        ASSERT_TRUE(QFile::copy(from, inPlugins(as))) << as.toStdString();
-        ASSERT_EQ(::chmod(QFile::encodeName(inPlugins(as)).constData(), mode), 0) << as.toStdString();
+        ASSERT_TRUE(folder->put(from, as, mode)) << as.toStdString();
     }
 
     // The items after the separator.
