@@ -12,7 +12,6 @@
 #include "uploads/shared_table.h"
 #include "uploads/uploads.h"
 
-#include <QFile>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <functional>
@@ -33,10 +32,7 @@ protected:
         folder.emplace(program->programDir());
         ASSERT_TRUE(folder->valid());
         ASSERT_TRUE(folder->put(module("probe_alpha"), QStringLiteral("alpha.so")));
-        ASSERT_TRUE(core.listen());
-        QFile config(program->programDir() + "config.ini");
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("[cfg]\nserver=127.0.0.1\nport=%1\n").arg(core.port()).toUtf8());
+        ASSERT_TRUE(configureCoreForStartUp());
     }
     void TearDown() override {
         probe.reset();

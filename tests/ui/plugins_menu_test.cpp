@@ -159,16 +159,12 @@ QByteArray expectedCsv(const FileTable& files) {
 
 TEST_F(PluginsInWindow, SampleMenuItemWritesTheCoresDownloads) {
     put(QStringLiteral(TORVANE_SAMPLE_PLUGIN), "sample_csv.so", 0644);
-    ASSERT_TRUE(core.listen());
+    ASSERT_TRUE(configureCoreForStartUp());
     // The core answers the login with a burst: downloads, clients that are their sources,
     // and one console line last.
     ASSERT_TRUE(core.playScenario("wait-for 5\nbigcore seed=3 downloads=400 chunks=12 servers=0 clients=300 "
                                   "sources=2 results=0 options=0 console=64\n"))
         << qPrintable(core.lastError());
-    QFile config(programFolder() + "config.ini");
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("[cfg]\nserver=127.0.0.1\nport=%1\n").arg(core.port()).toUtf8());
-    config.close();
 
     // Start-up loads the plug-in; the start-up timer then connects, since this is no first run.
     program->lifecycle().startUp();
