@@ -391,6 +391,19 @@ TEST_F(DownloadsLink, DisconnectEmptiesListsAndTables) {
     EXPECT_EQ(link.program->clients().table().count(), 0);
 }
 
+// The rows read their records when shown, so a size setting changed shows at once.
+TEST_F(DownloadsLink, RowsFollowTheSizeSettingWithoutANewMessage) {
+    link.sendFile(file(7, 0, 1572864));
+    link.sendFile(file(8, 2, 1572864));
+    ASSERT_TRUE(link.settle());
+    EXPECT_EQ(cell(7, DlFileSize), "1.5 MB");
+    EXPECT_EQ(finished().text(finished().findRecord(8), 2), "1.5 MB");
+    link.program->settings().set(S::sizeinbyte, true);
+    EXPECT_EQ(cell(7, DlFileSize), "1572864 bytes");
+    EXPECT_EQ(finished().text(finished().findRecord(8), 2), "1572864 bytes");
+    EXPECT_EQ(running().recordId(running().findRecord(7)), 7);
+}
+
 TEST_F(DownloadsLink, ScenarioWithEveryState) {
     ASSERT_TRUE(link.core.playScenarioFile(TORVANE_TEST_DATA "/downloads_mix.scenario")) << qPrintable(link.core.lastError());
     ASSERT_TRUE(waitUntil([&] { return !link.core.scenarioRunning(); }));
