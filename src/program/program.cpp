@@ -57,7 +57,35 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
                              &m_clients->friendsuserlist(), &m_clients->browsefileslist()})
         m_lists.add(*list);
 
+    m_plugins = std::make_unique<Plugins>(m_programDir, pluginLists(),
+                                          [this](const QString& line) { m_console.addLine(line); });
     m_lifecycle = std::make_unique<Lifecycle>(*this);
+    m_lifecycle->onShutdown(ShutdownStep::Plugins, [this] { m_plugins->StopPlugins(); });
+}
+
+// The lists exist only while the program is connected to its core; otherwise a plug-in
+// that asks is told there is none.
+PluginLists Program::pluginLists() {
+    auto whileConnected = [this](auto table) {
+        return [this, table]() -> decltype(table()) { return m_connection->isConnected() ? table() : nullptr; };
+    };
+    PluginLists lists;
+    lists.user = whileConnected([this]() -> const ClientTable* { return &m_clients->table(); });
+    lists.files = whileConnected([this]() -> const FileTable* { return &m_downloads->files(); });
+    lists.upload = whileConnected([this]() -> const SharedTable* { return &m_uploads->sharedTable(); });
+    // Search results and browsed peers' files alike, in order of arrival.
+    lists.results = [this]() -> std::optional<std::vector<PluginResult>> {
+        if (!m_connection->isConnected()) return std::nullopt;
+        const ResultTable& table = m_searches->results();
+        std::vector<PluginResult> out;
+        out.reserve(size_t(table.count()));
+        for (int i = 0; i < table.count(); ++i) {
+            const result_info& r = table.at(i);
+            out.push_back({r.num, r.search_num, r.network, r.names, r.md4, r.size, r.format, r.media, r.tags});
+        }
+        return out;
+    };
+    return lists;
 }
 
 Program::~Program() = default;

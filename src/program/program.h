@@ -10,6 +10,7 @@
 #include "core_link/shell_state.h"
 #include "downloads/downloads.h"
 #include "foundation/console.h"
+#include "plugins/plugins.h"
 #include "program/report_lists.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
@@ -72,6 +73,7 @@ public:
     Statistics& statistics() { return *m_statistics; }
     Supervisor& supervisor() { return *m_supervisor; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
+    Plugins& plugins() { return *m_plugins; }
 
     // Every report list by its control's name.
     const ReportLists& lists() const { return m_lists; }
@@ -79,6 +81,7 @@ public:
 private:
     void buildSearches();
     void buildChats();
+    PluginLists pluginLists();
 
     Prompter& m_prompter;
     Desktop& m_desktop;
@@ -106,6 +109,8 @@ private:
     std::unique_ptr<FriendFiles> m_friendFiles;  // the rows of "browsefileslist"
     std::unique_ptr<Supervisor> m_supervisor;  // reads the subsystems above
     ReportLists m_lists;
+    // After the tables it hands out, so the plug-ins are stopped before those go.
+    std::unique_ptr<Plugins> m_plugins;
     std::unique_ptr<Lifecycle> m_lifecycle;
 };
 
