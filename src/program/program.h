@@ -26,6 +26,8 @@ class ConsoleCommands;
 class CoreOptions;
 class Desktop;
 class Lifecycle;
+class LinkHandler;
+class LinkManagerList;
 class Prompter;
 class SearchResults;
 class Servers;
@@ -64,6 +66,11 @@ public:
     Downloads& downloads() { return *m_downloads; }
     Statistics& statistics() { return *m_statistics; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
+    // The link manager's list (default.lst) and what the running instance does with a
+    // link from a browser, the link manager or the Commands menu.
+    LinkManagerList& linkManager() { return *m_linkManager; }
+    LinkHandler& linkHandler() { return *m_linkHandler; }
+    QString linkListPath() const { return m_programDir + QStringLiteral("default.lst"); }
 
     // Every report list by its control's name.
     const ReportLists& lists() const { return m_lists; }
@@ -90,6 +97,8 @@ private:
     std::unique_ptr<Uploads> m_uploads;
     std::unique_ptr<Downloads> m_downloads;
     std::unique_ptr<Statistics> m_statistics;
+    std::unique_ptr<LinkManagerList> m_linkManager;
+    std::unique_ptr<LinkHandler> m_linkHandler;
     ReportLists m_lists;
     std::unique_ptr<Lifecycle> m_lifecycle;
 };

@@ -194,7 +194,8 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
                                  "autoclearservers", "usechunkbars", "lowercpuondlqueue", "shownetico",
                                  "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp",
                                  "graphupdateint", "mindlgraph", "minulgraph", "stats_bg", "stats_text",
-                                 "stats_dl", "stats_ul", "whoisripe", "whoisapnic", "whoisarin", "whoisarin2"}));
+                                 "stats_dl", "stats_ul", "whoisripe", "whoisapnic", "whoisarin", "whoisarin2",
+                                 "lookupname", "lookupaddress"}));
     EXPECT_EQ(ini.keys("sizes"),
               (QList<QByteArray>{"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
                                  "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
