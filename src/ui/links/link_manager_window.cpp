@@ -28,6 +28,9 @@ LinkManagerWindow::LinkManagerWindow(LinkManagerList& list, Commands& commands, 
     m_view->setSelectionModel(list.selectionModel());
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setUniformItemSizes(true);
+    // Links are long; they scroll sideways rather than lose their hash.
+    m_view->setTextElideMode(Qt::ElideNone);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     areaLayout->addWidget(m_view);
     layout->addWidget(area, 1);
 
