@@ -96,12 +96,27 @@ void ConsoleCommands::stripResized(int height) {
 
 void ConsoleCommands::decodeConsoleText(QByteArrayView body) {
     // The int16 at the start of the payload is not a usable length: the text is every
-    // byte after it.
+    // byte after it. Only for an answer of 65535 bytes and more does the core write the
+    // long form, ff ff and an int32 count; those four bytes are no part of the text.
     WireReader in(body, 2);
-    in.int16();
+    const quint16 shortLength = in.int16();
     in.requireComplete();
-    const QByteArrayView text = body.sliced(in.position());
+    QByteArrayView text = body.sliced(in.position());
+    if (shortLength == 0xffff && text.size() >= 4 && DecodeInt(text.first(4)) == text.size() - 4)
+        text = text.sliced(4);
+
+    // The console keeps its newest lines only: of a long answer only the last ones can
+    // stay, so the others are not even made into texts.
     qsizetype from = 0;
+    const int keep = m_console.maxLines();
+    qsizetype end = text.size();
+    if (end > 0 && text[end - 1] == '\n') --end;  // the last line feed ends the last line
+    for (int found = 0; end > 0 && found < keep; ++found) {
+        const qsizetype lf = text.lastIndexOf('\n', end - 1);
+        if (lf < 0) break;
+        if (found == keep - 1) from = lf + 1;
+        end = lf;
+    }
     while (from < text.size()) {
         qsizetype lf = text.indexOf('\n', from);
         // A last fragment without a line feed is shown as a line of its own.

@@ -52,6 +52,23 @@ TEST_F(ConsoleTest, CoreOutputIsCutAtLineFeeds) {
     }
 }
 
+TEST_F(ConsoleTest, ALongAnswerShowsNoneOfItsCountBytes) {
+    // 65535 bytes and more go in the long form: ff ff, then the int32 count.
+    const qint64 bytes = 70'000;
+    const qint64 lines = fakecore::consoleAnswerLines(bytes);
+    ASSERT_LT(lines, rig.console.maxLines());
+    rig.console.clear();
+    EXPECT_TRUE(rig.dispatcher.dispatch(test::body(19, WireWriter().string(fakecore::consoleAnswerText(bytes)).take())));
+    ASSERT_EQ(rig.console.lines().size(), lines);
+    EXPECT_EQ(rig.console.lines().first(), QString::fromLatin1(fakecore::consoleAnswerLine(0)));
+    EXPECT_EQ(rig.console.lines().last(), QString::fromLatin1(fakecore::consoleAnswerLine(lines - 1)));
+
+    // A count that does not match what follows is not the long form: the bytes are text.
+    rig.console.clear();
+    EXPECT_TRUE(rig.dispatcher.dispatch(test::body(19, test::hex("ff ff 09 00 00 00") + "abc\n")));
+    EXPECT_EQ(rig.console.lines(), QStringList{QString::fromLatin1("\x09\0\0\0abc", 7)});
+}
+
 TEST_F(ConsoleTest, AHugeAnswerKeepsOnlyItsNewestLines) {
     const qint64 sizes[] = {2 * 1024 * 1024, 60 * 1024 * 1024};
     for (const qint64 bytes : sizes) {
