@@ -9,6 +9,7 @@
 #include "foundation/wire/wire_codec.h"
 #include "program/program.h"
 #include "protocol/receiver.h"
+#include "socket_reads.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -39,17 +40,7 @@ const QByteArray& burst() {
 }
 
 // Feeds the burst in 64 KiB reads, as a socket would hand it over.
-void feed(Receiver& r, const Dispatcher& d) {
-    r.reset();
-    r.append(greeting());
-    r.next(d);
-    const QByteArray& b = burst();
-    constexpr qsizetype Read = 64 * 1024;
-    for (qsizetype at = 0; at < b.size(); at += Read) {
-        r.append(QByteArrayView(b).sliced(at, std::min(Read, b.size() - at)));
-        while (r.next(d) == Receiver::Step::Dispatched) {}
-    }
-}
+void feed(Receiver& r, const Dispatcher& d) { bench::FeedInReads(r, d, greeting(), burst()); }
 
 void BM_CuttingAlone(benchmark::State& state) {
     Dispatcher none;  // every packet is cut and dropped: no decoder owns its opcode

@@ -51,7 +51,6 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_hooks.onDisconnected(DisconnectStep::SendSettingsButton, [this] { m_shell.setSendSettingsEnabled(false); });
 
     m_dispatcher.add(opcode::CoreProtocol, [this](QByteArrayView body) { decodeCoreProtocol(body); });
-    m_dispatcher.add(opcode::Unnamed3, [](QByteArrayView) {});
     m_dispatcher.add(opcode::BadPassword, [this](QByteArrayView) { decodeBadPassword(); });
 
     // Without a password in use there is none to keep.

@@ -1,6 +1,8 @@
 #include "program/program.h"
 
+#include "chat/chats.h"
 #include "clients/clients.h"
+#include "clients/friend_files.h"
 #include "core_link/console_commands.h"
 #include "core_link/core_connection.h"
 #include "core_link/core_options.h"
@@ -9,7 +11,8 @@
 #include "links/link_manager_list.h"
 #include "program/lifecycle.h"
 #include "protocol/commands.h"
-#include "search/search_results.h"
+#include "search/result_list.h"
+#include "search/searches.h"
 #include "servers/networks.h"
 #include "servers/servers.h"
 #include "supervisor/statistics.h"
@@ -33,7 +36,7 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_networks = std::make_unique<Networks>(m_settings, m_dispatcher, m_hooks);
     m_servers = std::make_unique<Servers>(m_settings, m_console, m_dispatcher, m_hooks, *m_commands, *m_networks,
                                           m_programDir);
-    m_searchResults = std::make_unique<SearchResults>();
+    buildSearches();
     m_clients = std::make_unique<Clients>(m_dispatcher, m_hooks, m_shell);
     m_uploads = std::make_unique<Uploads>(m_settings, *m_commands, m_dispatcher, m_hooks);
     m_downloads = std::make_unique<Downloads>(m_settings, m_console, clock, *m_commands, prompter, m_dispatcher,
@@ -42,8 +45,11 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_statistics = std::make_unique<Statistics>(m_settings, clock, prompter, m_hooks, m_uploads->counters());
     m_consoleCommands = std::make_unique<ConsoleCommands>(m_settings, m_console, *m_commands, m_dispatcher);
     m_coreOptions = std::make_unique<CoreOptions>(m_settings, prompter, *m_commands, m_dispatcher, m_hooks);
+    buildChats();
+    m_friendFiles = std::make_unique<FriendFiles>(m_clients->table(), m_searches->results(),
+                                                  m_clients->browsefileslist(), m_settings);
 
-    for (ReportList* list : {&m_coreOptions->list(), &m_servers->list(), &m_searchResults->searchresult(),
+    for (ReportList* list : {&m_coreOptions->list(), &m_servers->list(), &m_resultList->searchresult(),
                              &m_downloads->running(), &m_downloads->finished(), &m_downloads->users(),
                              &m_uploads->uploadlist(), &m_uploads->sharedfileslist(),
                              &m_clients->friendsuserlist(), &m_clients->browsefileslist()})
@@ -68,5 +74,28 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
 }
 
 Program::~Program() = default;
+
+void Program::buildSearches() {
+    m_searches = std::make_unique<Searches>(*m_commands);
+    m_searches->addDecoders(m_dispatcher);
+    m_hooks.onConnected(ConnectStep::SearchCounter, [this] { m_searches->connected(); });
+    m_hooks.onDisconnected(DisconnectStep::SearchTabs, [this] { m_searches->disconnected(); });
+    m_resultList = std::make_unique<ResultList>(*m_searches, m_networks->table(), m_settings);
+}
+
+void Program::buildChats() {
+    ChatSources sources;
+    sources.clientName = [this](qint32 client) -> std::optional<QByteArray> {
+        if (const client_info* c = m_clients->table().find(client)) return c->name;
+        return std::nullopt;
+    };
+    sources.useTimestamp = [this] { return m_settings.get(S::usemsgtimestamp); };
+    sources.ownName = [this] { return m_settings.get(S::curclientname); };
+    m_chats = std::make_unique<Chats>(*m_commands, m_clock, std::move(sources));
+    m_chats->addDecoders(m_dispatcher);
+    // A new connection's client numbers are not the old ones: its chats start afresh.
+    m_hooks.onConnected(ConnectStep::Tables, [this] { m_chats->connected(); });
+    m_hooks.onDisconnected(DisconnectStep::FriendsAndChat, [this] { m_chats->disconnected(); });
+}
 
 }  // namespace torvane

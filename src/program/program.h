@@ -21,15 +21,18 @@
 
 namespace torvane {
 
+class Chats;
 class Clock;
 class ConsoleCommands;
 class CoreOptions;
 class Desktop;
+class FriendFiles;
 class Lifecycle;
 class LinkHandler;
 class LinkManagerList;
 class Prompter;
-class SearchResults;
+class ResultList;
+class Searches;
 class Servers;
 class Statistics;
 class Uploads;
@@ -60,7 +63,10 @@ public:
     CoreOptions& coreOptions() { return *m_coreOptions; }
     Networks& networks() { return *m_networks; }
     Servers& servers() { return *m_servers; }
-    SearchResults& searchResults() { return *m_searchResults; }
+    Searches& searches() { return *m_searches; }
+    ResultList& resultList() { return *m_resultList; }
+    Chats& chats() { return *m_chats; }
+    FriendFiles& friendFiles() { return *m_friendFiles; }
     Clients& clients() { return *m_clients; }
     Uploads& uploads() { return *m_uploads; }
     Downloads& downloads() { return *m_downloads; }
@@ -76,6 +82,9 @@ public:
     const ReportLists& lists() const { return m_lists; }
 
 private:
+    void buildSearches();
+    void buildChats();
+
     Prompter& m_prompter;
     Desktop& m_desktop;
     Clock& m_clock;
@@ -92,13 +101,16 @@ private:
     std::unique_ptr<CoreOptions> m_coreOptions;
     std::unique_ptr<Networks> m_networks;
     std::unique_ptr<Servers> m_servers;
-    std::unique_ptr<SearchResults> m_searchResults;
+    std::unique_ptr<Searches> m_searches;
+    std::unique_ptr<ResultList> m_resultList;  // the rows of "searchresult"
     std::unique_ptr<Clients> m_clients;
     std::unique_ptr<Uploads> m_uploads;
     std::unique_ptr<Downloads> m_downloads;
     std::unique_ptr<Statistics> m_statistics;
     std::unique_ptr<LinkManagerList> m_linkManager;
     std::unique_ptr<LinkHandler> m_linkHandler;
+    std::unique_ptr<Chats> m_chats;
+    std::unique_ptr<FriendFiles> m_friendFiles;  // the rows of "browsefileslist"
     ReportLists m_lists;
     std::unique_ptr<Lifecycle> m_lifecycle;
 };

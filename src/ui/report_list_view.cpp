@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 
 namespace torvane {
 
@@ -44,6 +45,12 @@ void ReportListView::applyColumnWidths() {
             if (columns[i].width <= 1) header()->setSectionHidden(i, columns[i].width == 0);
         }
     }
+}
+
+void ReportListView::fitColumnTo(int column, const QString& sample) {
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    const int wanted = fontMetrics().horizontalAdvance(sample) + margin;
+    if (header()->sectionSize(column) < wanted) header()->resizeSection(column, wanted);
 }
 
 void ReportListView::onHeaderClicked(int section) { m_list.headerClicked(section); }

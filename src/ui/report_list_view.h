@@ -21,6 +21,9 @@ public:
     // Opens `menu` on a right click in the rows.
     void setPopupMenu(QMenu* menu);
     bool gridLines() const { return m_grid; }
+    // Widens the column, never narrows it, so `sample` fits in this view's font: the
+    // widths of the lists were chosen for a smaller font than desktops use today.
+    void fitColumnTo(int column, const QString& sample);
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

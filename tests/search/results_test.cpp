@@ -1,7 +1,7 @@
 // Result records from the wire, their assignment to searches, closing searches and the
 // cells of the result list.
 
-#include "fakecore/scenario.h"
+#include "search/message_body.h"
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
@@ -20,13 +20,7 @@ using test::hex;
 
 namespace {
 
-// A message body (opcode included) from the simulator's field form.
-QByteArray body(quint16 op, const QString& fields) {
-    QString error;
-    const std::optional<QByteArray> payload = fakecore::parseFields(fields, &error);
-    EXPECT_TRUE(payload.has_value()) << error.toStdString();
-    return WireWriter().int16(op).raw(payload.value_or(QByteArray())).take();
-}
+using test::body;
 
 // A result with one tag of every type real cores send.
 const QString kTypedResult = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "ui/downloads/downloads_view.h"
 
+#include "chat/chats.h"
 #include "downloads/download_commands.h"
 #include "downloads/downloads.h"
 #include "foundation/prompter.h"
@@ -221,6 +222,33 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     });
     applyAutocommit();
     applyShowUsers();
+
+    // The source list's menu: a chat with the source, or making it a friend.
+    ReportList& userRows = program.lists().get(QStringLiteral("users"));
+    auto* usersMenu = new QMenu(users);
+    usersMenu->setObjectName(QStringLiteral("PopupMenu5"));
+    QAction* message = usersMenu->addAction(QStringLiteral("Send message to user"));
+    message->setObjectName(QStringLiteral("Sendmessagetouser1"));
+    QAction* addFriend = usersMenu->addAction(QStringLiteral("Add to Friends"));
+    addFriend->setObjectName(QStringLiteral("AddtoFriends1"));
+    QObject::connect(usersMenu, &QMenu::aboutToShow, users, [&userRows, message] {
+        const QList<int> rows = userRows.selectedRows();
+        message->setEnabled(!rows.isEmpty());
+        message->setText(rows.isEmpty() ? QStringLiteral("-- nothing selected --")
+                                        : QStringLiteral("Send message to ") + userRows.text(rows.first(), 1));
+    });
+    auto selectedSource = [&userRows]() -> std::optional<qint32> {
+        const QList<int> rows = userRows.selectedRows();
+        if (rows.isEmpty()) return std::nullopt;
+        return userRows.caption(rows.first()).toInt();  // the hidden first column
+    };
+    QObject::connect(message, &QAction::triggered, users, [&program, selectedSource] {
+        if (auto c = selectedSource()) program.chats().OpenChat(*c);
+    });
+    QObject::connect(addFriend, &QAction::triggered, users, [&program, selectedSource] {
+        if (auto c = selectedSource()) program.commands().AddToFriends(*c);
+    });
+    users->setPopupMenu(usersMenu);
 
     // Popup menus, rebuilt on every opening.
     QObject::connect(running, &QWidget::customContextMenuRequested, running, [running, &menus, &program](const QPoint& at) {

@@ -1,6 +1,9 @@
 #include "ui/friends/friends_view.h"
 
+#include "chat/chats.h"
+#include "clients/friend_files.h"
 #include "program/program.h"
+#include "ui/chat/chat_panes.h"
 #include "ui/report_list_view.h"
 
 #include <QFormLayout>
@@ -25,7 +28,7 @@ QLabel* captionPanel(const char* name, const QString& text, QWidget* parent) {
     return label;
 }
 
-QWidget* makeMessageArea(QWidget* parent) {
+QWidget* makeMessageArea(Program& program, QWidget* parent) {
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("privmsgpanel"));
     auto* layout = new QVBoxLayout(panel);
@@ -45,6 +48,7 @@ QWidget* makeMessageArea(QWidget* parent) {
     auto* tabs = new QTabWidget(panel);
     tabs->setObjectName(QStringLiteral("privmsgtab"));
     layout->addWidget(tabs, 1);
+    new ChatPanes(program, panel, tabs, close, panel);
     return panel;
 }
 
@@ -102,6 +106,9 @@ QWidget* makeFriendsPanel(Program& program, QWidget* parent) {
         if (rows.isEmpty()) return std::nullopt;
         return friends.caption(rows.first()).toInt();
     };
+    QObject::connect(sendMsg, &QAction::triggered, view, [&program, selectedClient] {
+        if (auto c = selectedClient()) program.chats().OpenChat(*c);
+    });
     QObject::connect(browse, &QAction::triggered, view, [&program, selectedClient] {
         if (auto c = selectedClient()) program.commands().BrowseFriend(*c);
     });
@@ -123,6 +130,7 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
     ReportList& files = program.lists().get(QStringLiteral("browsefileslist"));
     auto* view = new ReportListView(files, panel);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->fitColumnTo(2, QStringLiteral("888.88 MB"));
     layout->addWidget(view, 1);
 
     auto* menu = new QMenu(view);
@@ -162,7 +170,7 @@ QWidget* createFriendsView(Program& program, QWidget* parent) {
     auto* vertical = new QSplitter(Qt::Vertical, panel);
     vertical->setObjectName(QStringLiteral("Splitter6"));
     vertical->setChildrenCollapsible(false);
-    QWidget* messages = makeMessageArea(vertical);
+    QWidget* messages = makeMessageArea(program, vertical);
     vertical->addWidget(messages);
 
     auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
@@ -170,11 +178,27 @@ QWidget* createFriendsView(Program& program, QWidget* parent) {
     horizontal->setChildrenCollapsible(false);
     QWidget* friends = makeFriendsPanel(program, horizontal);
     horizontal->addWidget(friends);
-    horizontal->addWidget(makeFilesPanel(program, horizontal));
+    QWidget* files = makeFilesPanel(program, horizontal);
+    horizontal->addWidget(files);
     horizontal->setStretchFactor(1, 1);
     vertical->addWidget(horizontal);
     vertical->setStretchFactor(1, 1);
     layout->addWidget(vertical);
+
+    // Choosing a friend lists the files of theirs the core has sent.
+    ReportList& friendRows = program.lists().get(QStringLiteral("friendsuserlist"));
+    auto* browsedsc = files->findChild<QLabel*>(QStringLiteral("browsedsc"));
+    QObject::connect(friendRows.selectionModel(), &QItemSelectionModel::selectionChanged, panel,
+                     [&program, &friendRows, browsedsc] {
+                         const QList<int> rows = friendRows.selectedRows();
+                         std::optional<qint32> client;
+                         QString user;
+                         if (!rows.isEmpty()) {
+                             client = friendRows.caption(rows.first()).toInt();
+                             user = friendRows.text(rows.first(), 1);
+                         }
+                         browsedsc->setText(program.friendFiles().show(client, user));
+                     });
 
     // Remembered sizes: applied when they change, stored when the user drops a splitter.
     auto applySizes = [&settings, vertical, horizontal] {

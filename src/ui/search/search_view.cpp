@@ -1,6 +1,9 @@
 #include "ui/search/search_view.h"
 
+#include "foundation/prompter.h"
 #include "program/program.h"
+#include "search/result_list.h"
+#include "search/searches.h"
 #include "ui/report_list_view.h"
 
 #include <QComboBox>
@@ -10,9 +13,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <optional>
 
 namespace torvane {
 
@@ -67,7 +73,7 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     extend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addLayout(buttons);
-    QObject::connect(extend, &QToolButton::clicked, query, [&program] { program.commands().ExtendSearch(); });
+    QObject::connect(extend, &QToolButton::clicked, query, [&program] { program.searches().extend(); });
 
     auto* optionsLabel = new QLabel(query);
     optionsLabel->setObjectName(QStringLiteral("optionslbl"));
@@ -85,16 +91,23 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     media->setEditable(true);
     media->addItems({"All", "Audio", "Video", "Program", "Image", "Documentation", "Collection"});
     media->lineEdit()->setMaxLength(254);
+    media->setInsertPolicy(QComboBox::NoInsert);  // a typed media text is sent, not kept as an entry
     media->setCurrentIndex(0);
     form->addRow(media);
-    auto sizeRow = [&](const QString& label, const char* field, const char* multi) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(sizeField(field, more), 1);
-        row->addWidget(multiplier(multi, more));
-        form->addRow(label, row);
+    struct SizeControls {
+        QLineEdit* field;
+        QComboBox* unit;
     };
-    sizeRow(QStringLiteral("Minimum filesize:"), "searchminsize", "searchminsizemulti");
-    sizeRow(QStringLiteral("Maximum filesize:"), "searchmaxsize", "searchmaxsizemulti");
+    auto sizeRow = [&](const QString& label, const char* field, const char* multi) {
+        const SizeControls controls{sizeField(field, more), multiplier(multi, more)};
+        auto* row = new QHBoxLayout;
+        row->addWidget(controls.field, 1);
+        row->addWidget(controls.unit);
+        form->addRow(label, row);
+        return controls;
+    };
+    const SizeControls min = sizeRow(QStringLiteral("Minimum filesize:"), "searchminsize", "searchminsizemulti");
+    const SizeControls max = sizeRow(QStringLiteral("Maximum filesize:"), "searchmaxsize", "searchmaxsizemulti");
     more->setVisible(false);
     layout->addWidget(more);
     layout->addStretch(1);
@@ -107,6 +120,26 @@ QWidget* makeQueryPanel(Program& program, QWidget* parent) {
     showOptions(false);
     QObject::connect(optionsLabel, &QLabel::linkActivated, query,
                      [showOptions, more] { showOptions(!more->isVisibleTo(more->parentWidget())); });
+
+    auto startSearch = [&program, keywords, more, media, min, max] {
+        SearchInput input;
+        input.keywords = keywords->text();
+        input.optionsShown = more->isVisibleTo(more->parentWidget());
+        // A text typed into the box selects no entry, even one that reads like an entry.
+        input.mediaEntry = media->lineEdit()->isModified() ? -1 : media->currentIndex();
+        input.mediaText = media->currentText();
+        input.minSize = min.field->text();
+        input.minUnit = SizeUnit(min.unit->currentIndex());
+        input.maxSize = max.field->text();
+        input.maxUnit = SizeUnit(max.unit->currentIndex());
+        const SearchStart started = program.searches().start(input);
+        if (started.outcome == SearchStart::Sent)
+            program.shell().setStatusText(started.text);
+        else if (started.outcome == SearchStart::Invalid)
+            program.prompter().message(started.text);
+    };
+    QObject::connect(search, &QToolButton::clicked, query, startSearch);
+    QObject::connect(keywords, &QLineEdit::returnPressed, query, startSearch);
     return query;
 }
 
@@ -137,14 +170,51 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     header->addWidget(close);
     panLayout->addLayout(header);
 
-    ReportList& results = program.lists().get(QStringLiteral("searchresult"));
+    ReportList& results = program.resultList().searchresult();
     auto* view = new ReportListView(results, pan);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->fitColumnTo(3, QStringLiteral("888.88 MB"));
+    view->fitColumnTo(4, results.columns().at(4).caption);
     panLayout->addWidget(view, 1);
     layout->addWidget(pan, 1);
     layout->addStretch(0);  // takes the room while the results panel is hidden
-    // Hidden while there are no searches.
-    pan->setVisible(tabs->count() > 0);
+    pan->setVisible(false);  // until the first search opens
+
+    // The tabs mirror the open searches; each carries its search number.
+    Searches& searches = program.searches();
+    auto syncing = std::make_shared<bool>(false);  // the bar follows the searches, not the user
+    auto tabOf = [tabs](qint32 search) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabData(i).toInt() == search) return i;
+        return -1;
+    };
+    QObject::connect(&searches, &Searches::searchOpened, tabs, [tabs, syncing, &searches](qint32 search, int index) {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        const int at = tabs->insertTab(index, searches.open().at(index).caption);
+        tabs->setTabData(at, search);
+        tabs->setCurrentIndex(tabs->count() == 1 ? at : tabs->currentIndex());
+    });
+    QObject::connect(&searches, &Searches::searchClosed, tabs, [tabs, syncing](qint32, int index) {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        tabs->removeTab(index);
+    });
+    QObject::connect(&searches, &Searches::selectionChanged, tabs, [tabs, pan, syncing, tabOf](qint32 search) {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        const int index = tabOf(search);
+        if (index >= 0) tabs->setCurrentIndex(index);
+        pan->setVisible(search != 0);
+    });
+    QObject::connect(&searches, &Searches::cleared, tabs, [tabs, pan, syncing] {
+        const QScopedValueRollback<bool> guard(*syncing, true);
+        while (tabs->count() > 0) tabs->removeTab(tabs->count() - 1);
+        pan->setVisible(false);
+    });
+    QObject::connect(tabs, &QTabBar::currentChanged, tabs, [tabs, syncing, &searches](int index) {
+        if (*syncing || index < 0) return;
+        searches.select(tabs->tabData(index).toInt());
+    });
+    QObject::connect(&searches, &Searches::headerChanged, title, &QLabel::setText);
+    QObject::connect(close, &QToolButton::clicked, pan, [&searches] { searches.closeSelected(); });
 
     auto* menu = new QMenu(view);
     menu->setObjectName(QStringLiteral("PopupMenu7"));
@@ -157,19 +227,19 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     copy->addAction(QStringLiteral("ed2k://......"));
     copy->addAction(QStringLiteral("<a href=\"ed2k://.....\">...</a>"));
     QObject::connect(menu, &QMenu::aboutToShow, view, [&results, download, lookup, copy] {
-        const int n = results.selectedCount();
-        download->setEnabled(n > 0);
-        copy->menuAction()->setEnabled(n > 0);
-        lookup->setEnabled(n == 1);
+        download->setEnabled(results.selectedCount() > 0);
+        // The web look-up and the links are not offered yet: shown, never usable.
+        lookup->setEnabled(false);
+        copy->menuAction()->setEnabled(false);
     });
-    auto downloadRow = [&program, &results](int row) {
-        program.commands().DownloadResult(results.caption(row).toInt());
-        const QString line = QStringLiteral("Downloading: ") + results.text(row, 2);
-        program.console().addLine(line);
+    auto downloadRow = [&program, &results](int row) -> std::optional<QString> {
+        const std::optional<QString> line = program.searches().download(results.caption(row).toInt());
+        if (line) program.console().addLine(*line);
         return line;
     };
     QObject::connect(download, &QAction::triggered, view, [&program, &results, downloadRow] {
-        for (int row : results.selectedRows()) program.shell().setStatusText(downloadRow(row));
+        for (int row : results.selectedRows())
+            if (const std::optional<QString> line = downloadRow(row)) program.shell().setStatusText(*line);
     });
     QObject::connect(view, &QAbstractItemView::doubleClicked, view, [&results, downloadRow] {
         const QList<int> rows = results.selectedRows();
