@@ -1,10 +1,18 @@
 // Cost of the file messages with many downloads listed: each message should cost about
 // the same whether 500 or 5000 downloads are listed (rows are found through the list's
-// caption index; the re-sort runs once per event-loop turn, not per message).
+// index; the re-sort runs once per event-loop turn, not per message).
+//
+// BM_RealDownloadList is the running list as the program builds it: 5,000 downloads of
+// 300 chunks applied as FileInfo through the dispatcher, then bursts of 20,000
+// FileDownloaded with a sort column set. "bytes/row" is the heap the whole load takes
+// (records and list rows), read from malloc's count before and after, per row:
+//
+//   build/bench/downloads_bench --benchmark_filter=RealDownloadList --benchmark_counters_tabular=true
 
 #include "downloads/downloads.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
+#include "foundation/report_list/report_list.h"
 #include "foundation/wire/wire_codec.h"
 #include "program/program.h"
 #include "protocol/commands.h"
@@ -12,6 +20,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <vector>
 
 using namespace torvane;
 
@@ -29,11 +40,11 @@ struct QuietDesktop : Desktop {
     QString clipboardText() const override { return {}; }
 };
 
-QByteArray fileInfo(qint32 num, quint32 downloaded, int rate) {
+QByteArray fileInfo(qint32 num, quint32 downloaded, int rate, int chunks = 100) {
     WireWriter w;
     w.int16(opcode::FileInfo).int32(num).int32(1).int16(1).string("file " + QByteArray::number(num) + ".avi");
     w.raw(QByteArray(16, '\x5a')).int32(100'000'000).int32(qint32(downloaded)).int32(0).int32(0).int8(0);
-    w.string(QByteArray(100, '0')).string(QByteArray(100, '\x03')).string(QByteArray::number(rate));
+    w.string(QByteArray(chunks, '0')).string(QByteArray(chunks, '\x03')).string(QByteArray::number(rate));
     w.int16(0).string("0").int8(0).string("file " + QByteArray::number(num) + ".avi");
     return w.take();
 }
@@ -80,6 +91,52 @@ void BM_FileInfoRunning(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_FileInfoRunning)->Arg(500)->Arg(5000);
+
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+constexpr int RealFiles = 5'000;
+constexpr int RealChunks = 300;
+constexpr int RealBurst = 20'000;
+
+void BM_RealDownloadList(benchmark::State& state) {
+    QuietPrompter prompter;
+    QuietDesktop desktop;
+    ManualClock clock;
+    QTemporaryDir dir;
+    Program program{prompter, desktop, clock, dir.path()};
+    ReportList& list = program.lists().get("dllist");
+    // Bodies made first, so only what the program keeps is counted.
+    std::vector<QByteArray> bodies;
+    bodies.reserve(RealFiles);
+    for (int i = 0; i < RealFiles; ++i) bodies.push_back(fileInfo(i, quint32(i) * 1000, i % 50, RealChunks));
+    QCoreApplication::processEvents();
+    const size_t before = heapInUse();
+    for (const QByteArray& body : bodies) program.dispatcher().dispatch(body);
+    list.sortBy(DlRate, false);
+    QCoreApplication::processEvents();
+    const size_t after = heapInUse();
+    if (list.count() != RealFiles) state.SkipWithError("the running list does not hold every download");
+    bodies.clear();
+
+    std::vector<QByteArray> burst;
+    burst.reserve(RealBurst);
+    quint32 step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        burst.clear();
+        for (int k = 0; k < RealBurst; ++k, ++step)
+            burst.push_back(fileDownloaded(int(step * 7919 % RealFiles), step, int(step % 90)));
+        state.ResumeTiming();
+        for (const QByteArray& body : burst) program.dispatcher().dispatch(body);
+        QCoreApplication::processEvents();  // the one re-sort of the burst
+    }
+    state.counters["bytes/row"] = double(after - before) / RealFiles;
+    state.SetItemsProcessed(state.iterations() * RealBurst);
+}
+BENCHMARK(BM_RealDownloadList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
 
+#include <limits>
+
 namespace torvane {
 
 namespace {
@@ -32,24 +34,38 @@ Clients::Clients(Dispatcher& dispatcher, LinkHooks& hooks, ShellState& shell, QO
         m_browsedFiles.clear();
     });
     hooks.onDisconnected(DisconnectStep::Tables, [this] { m_table.clear(); });
+    m_friends.setRowSource(this);
+}
+
+Clients::~Clients() { m_friends.setRowSource(nullptr); }
+
+// The friend rows: the client's number and name.
+QString Clients::cellText(qint64 id, int column) const {
+    const client_info* c = id < 0 || id > std::numeric_limits<qint32>::max() ? nullptr : m_table.find(qint32(id));
+    if (!c) return {};
+    switch (column) {
+    case 0: return QString::number(c->num);
+    case 1: return DisplayText(c->name);
+    default: return {};
+    }
 }
 
 void Clients::onClientInfo(QByteArrayView body) {
     client_info c = DecodeClientInfo(body);
-    if (c.client_type == 1) {
-        const QString caption = QString::number(c.num);
-        int row = m_friends.findLastRow(caption);
-        if (row < 0) row = m_friends.addRow(caption, {QString()});
-        m_friends.setText(row, 0, caption);
-        m_friends.setText(row, 1, DisplayText(c.name));
-    }
-    if (client_info* known = m_table.find(c.num)) {
+    const qint32 num = c.num;
+    const bool isFriend = c.client_type == 1;
+    if (client_info* known = m_table.find(num)) {
         known->state = c.state;
         known->client_type = c.client_type;
         known->name = c.name;
     } else if (c.state != '7') {
         m_table.append(std::make_unique<client_info>(std::move(c)));
     }
+    // A friend's row reads its record; a host already removed that the table never
+    // knew gets none, as nothing would ever take that row away again.
+    if (!isFriend || !m_table.find(num)) return;
+    if (m_friends.findRecord(num) >= 0) m_friends.recordChanged(num);
+    else m_friends.addRecordRow(num);
 }
 
 void Clients::onClientState(QByteArrayView body) {
@@ -65,8 +81,8 @@ void Clients::onClientState(QByteArrayView body) {
         emit clientStateChanged(num, old, client->state);
         return;
     }
-    const int row = m_friends.findRow(QString::number(num));
-    if (row >= 0) m_friends.removeRow(row);
+    // The row goes before the record it reads.
+    m_friends.removeRecord(num);
     m_table.remove(num);
     emit clientRemoved(num, old);
 }

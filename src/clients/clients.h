@@ -1,8 +1,10 @@
 #pragma once
 // Peer clients: decodes ClientInfo, ClientState and ClientFile, keeps the ClientTable
-// and the friend rows. Others learn of a client's changes through the signals.
+// and the friend rows (record rows whose cells come from the table). Others learn of a
+// client's changes through the signals.
 
 #include "clients/client_info.h"
+#include "foundation/report_list/report_row_source.h"
 
 #include <QObject>
 
@@ -13,10 +15,11 @@ class LinkHooks;
 class ReportList;
 class ShellState;
 
-class Clients : public QObject {
+class Clients : public QObject, private ReportRowSource {
     Q_OBJECT
 public:
     Clients(Dispatcher& dispatcher, LinkHooks& hooks, ShellState& shell, QObject* parent = nullptr);
+    ~Clients() override;
 
     const ClientTable& table() const { return m_table; }
     ReportList& friendsuserlist() const { return m_friends; }
@@ -33,6 +36,8 @@ signals:
     void clientRemoved(qint32 client, char lastState);
 
 private:
+    QString cellText(qint64 id, int column) const override;
+
     ShellState& m_shell;
     ReportList& m_friends;
     ReportList& m_browsedFiles;

@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 
 #include <QPainter>
+#include <limits>
 
 namespace torvane {
 
@@ -25,19 +26,6 @@ namespace {
 
 // Finished and shared lists: ID, Filename, FileSize.
 constexpr int PlainFilename = 1;
-constexpr int PlainFileSize = 2;
-
-// Deleting takes the first row with the caption; a file without a row changes nothing.
-void removeFirstRow(ReportList& list, const QString& caption) {
-    const int row = list.findRow(caption);
-    if (row >= 0) list.removeRow(row);
-}
-
-qint32 captionNumber(const QString& caption, bool* ok) {
-    const qint32 n = caption.toInt(ok);
-    if (*ok && n < 0) *ok = false;
-    return n;
-}
 
 using R = SortRule;
 const ListDefinition RunningListDefinition{
@@ -69,7 +57,13 @@ Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Command
       m_running(*MakeReportList(RunningListDefinition, this)),
       m_finished(*MakeReportList(FinishedListDefinition, this)),
       m_shared(sharedfileslist),
-      m_users(*MakeReportList(UsersListDefinition, this)) {
+      m_users(*MakeReportList(UsersListDefinition, this)),
+      m_runningRows(FileRows::Layout::Running, m_files, settings, networkName),
+      m_finishedRows(FileRows::Layout::Plain, m_files, settings),
+      m_sharedRows(FileRows::Layout::Plain, m_files, settings) {
+    m_running.setRowSource(&m_runningRows);
+    m_finished.setRowSource(&m_finishedRows);
+    m_shared.setRowSource(&m_sharedRows);
     dispatcher.add(opcode::FileInfo, [this](QByteArrayView b) { onFileInfo(b); });
     dispatcher.add(opcode::FileDownloaded, [this](QByteArrayView b) { onFileDownloaded(b); });
     dispatcher.add(opcode::FileAvailability, [](QByteArrayView) {});  // accepted, not read
@@ -94,16 +88,28 @@ Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Command
         } else if (name == S::usechunkbars || name == S::usefadeeffect) {
             // The cached pictures were drawn in the other style.
             for (int i = 0; i < m_files.count(); ++i) m_files.at(i).chunk_image = QImage();
-            for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
+            repaintAll();
         } else if (name == S::colorlists || name == S::shownetico) {
-            for (int r = 0; r < m_running.count(); ++r) repaintRow(r);
+            repaintAll();
         }
     });
     clearDetails();
     m_menus = std::make_unique<DownloadCommands>(commands, prompter, *this);
 }
 
-Downloads::~Downloads() = default;
+Downloads::~Downloads() {
+    // The shared list belongs to the uploads and may outlive these rows' source.
+    m_shared.setRowSource(nullptr);
+    m_running.setRowSource(nullptr);
+    m_finished.setRowSource(nullptr);
+}
+
+void Downloads::repaintAll() {
+    for (int r = 0; r < m_running.count(); ++r) {
+        const qint64 id = m_running.recordId(r);
+        if (id >= 0) m_running.recordChanged(id);
+    }
+}
 
 // ---- FileInfo ------------------------------------------------------------------------
 
@@ -115,13 +121,12 @@ void Downloads::onFileInfo(QByteArrayView body) {
     case '0':
     case '1': runningBranch(std::move(fresh)); break;
     case '2': finishedBranch(std::move(fresh)); break;
-    case '3': sharedBranch(*fresh); break;
+    case '3': sharedBranch(std::move(fresh)); break;
     case '4': cancelledBranch(num); break;
     default: break;
     }
     const int selected = m_running.selectedRows().value(0, -1);
-    bool ok = false;
-    if (selected >= 0 && captionNumber(m_running.caption(selected), &ok) == num && ok) {
+    if (selected >= 0 && m_running.recordId(selected) == num) {
         m_refreshingDetails = true;
         dllistSelectItem(false);
         m_refreshingDetails = false;
@@ -130,16 +135,20 @@ void Downloads::onFileInfo(QByteArrayView body) {
 }
 
 void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
-    const QString caption = QString::number(fresh->num);
-    int row = m_running.findLastRow(caption);
-    if (row < 0)
-        row = m_running.addRow(caption, {QStringLiteral("unknown"), QStringLiteral("..."), QString(),
-                                         QStringLiteral("0 %"), QStringLiteral("0 %"), QStringLiteral("0"),
-                                         QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                         QStringLiteral("-")});
-    m_running.setText(row, DlId, caption);
+    const qint32 num = fresh->num;
     fresh->last_info_time = m_clock.now();
     fresh->refresh_count = 0;
+    const file_info& old = *m_files.find(num);
+    fresh->name_index = ChooseNameIndex(*fresh, old.name_index);
+    keepRecord(std::move(fresh));
+    // Every cell may have changed, the chunk graph too.
+    if (m_running.findRecord(num) >= 0) m_running.recordChanged(num);
+    else m_running.addRecordRow(num);
+}
+
+// The record takes the place of the file's entry and keeps what the client messages and
+// the drawing gathered for it.
+file_info& Downloads::keepRecord(std::unique_ptr<file_info> fresh) {
     const file_info& old = *m_files.find(fresh->num);
     fresh->sources = old.sources;
     fresh->source_set = old.source_set;
@@ -147,63 +156,34 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
     fresh->chunk_image = old.chunk_image;
     fresh->source_count = old.source_count;
     fresh->connected_count = old.connected_count;
-    fresh->name_index = ChooseNameIndex(*fresh, old.name_index);
-    const file_info& file = m_files.replace(std::move(fresh));
-
-    if (const std::optional<QString> name = networkName(file.network)) m_running.setText(row, DlNetwork, *name);
-    setFilenameCell(m_running, row, DlFilename, ShownName(file, file.name_index));
-    const bool inBytes = m_settings.get(S::sizeinbyte);
-    m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
-    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, inBytes));
-    m_running.setText(row, DlFileSize, SizeText(file.size, inBytes));
-    m_running.setText(row, DlSrcs, SourcesText(file.source_count, file.connected_count));
-    repaintRow(row);  // the chunk graph may have changed even when no text did
-    m_running.setText(row, DlRate, RateText(file.rate));
-    m_running.setText(row, DlAvailibility,
-                      AvailabilityText(CountChunks(file.chunks, file.availability,
-                                                   m_settings.get(S::userelav))));
-    m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
-                                                     : FormatRemainingTime(file.size, file.downloaded, file.rate));
+    return m_files.replace(std::move(fresh));
 }
 
 void Downloads::finishedBranch(std::unique_ptr<file_info> fresh) {
-    const QString caption = QString::number(fresh->num);
-    int row = m_finished.findLastRow(caption);
-    if (row < 0) row = m_finished.addRow(caption, {QStringLiteral("unknown"), QStringLiteral("0")});
-    m_finished.setText(row, 0, caption);
-    setFilenameCell(m_finished, row, PlainFilename, ShownName(*fresh, ChooseNameIndex(*fresh, 0, false)));
-    m_finished.setText(row, PlainFileSize,
-                       SizeText(fresh->size, m_settings.get(S::sizeinbyte)));
-    removeFirstRow(m_running, caption);
+    const qint32 num = fresh->num;
+    m_running.removeRecord(num);
     fresh->rate = QByteArrayLiteral("0");
     m_files.replace(std::move(fresh));
+    if (m_finished.findRecord(num) >= 0) m_finished.recordChanged(num);
+    else m_finished.addRecordRow(num);
 }
 
-void Downloads::sharedBranch(const file_info& fresh) {
-    const QString caption = QString::number(fresh.num);
-    removeFirstRow(m_finished, caption);
-    removeFirstRow(m_running, caption);
-    if (m_shared.findRow(caption) >= 0) return;
-    const int row = m_shared.addRow(caption, {QString(), QString()});
-    setFilenameCell(m_shared, row, PlainFilename, ShownName(fresh, ChooseNameIndex(fresh, 0, false)));
-    m_shared.setText(row, PlainFileSize, SizeText(fresh.size, m_settings.get(S::sizeinbyte)));
+void Downloads::sharedBranch(std::unique_ptr<file_info> fresh) {
+    const qint32 num = fresh->num;
+    m_finished.removeRecord(num);
+    m_running.removeRecord(num);
+    // A shared row shows the file as it was first told shared.
+    if (m_shared.findRecord(num) >= 0) return;
+    keepRecord(std::move(fresh));
+    m_shared.addRecordRow(num);
 }
 
 void Downloads::cancelledBranch(qint32 num) {
-    const QString caption = QString::number(num);
-    removeFirstRow(m_finished, caption);
-    removeFirstRow(m_running, caption);
-    removeFirstRow(m_shared, caption);
+    // The rows go before the record they read.
+    m_finished.removeRecord(num);
+    m_running.removeRecord(num);
+    m_shared.removeRecord(num);
     m_files.remove(num);
-}
-
-void Downloads::setFilenameCell(ReportList& list, int row, int column, const QByteArray& name) {
-    list.setText(row, column, DisplayText(name));
-    list.setRowData(row, ReportList::OwnerRole, name);
-}
-
-void Downloads::repaintRow(int row) {
-    m_running.setCellData(row, DlChunks, ReportList::CellImageRole, ++m_paintRevision);
 }
 
 // ---- FileDownloaded --------------------------------------------------------------------
@@ -224,19 +204,8 @@ void Downloads::onFileDownloaded(QByteArrayView body) {
         }
         file->rate = StoreRateText(p.rate);
     }
-    const int row = m_running.findLastRow(QString::number(p.num));
-    if (row >= 0 && file) setProgressCells(row, *file);
+    if (file) m_running.recordChanged(p.num);
     m_running.requestSort();
-}
-
-void Downloads::setProgressCells(int row, const file_info& file) {
-    m_running.setText(row, DlPercent, PercentText(file.downloaded, file.size));
-    m_running.setText(row, DlDownloaded, SizeText(file.downloaded, m_settings.get(S::sizeinbyte)));
-    m_running.setText(row, DlSrcs, SourcesText(file.source_count, file.connected_count));
-    repaintRow(row);
-    m_running.setText(row, DlRate, RateText(file.rate));
-    m_running.setText(row, DlTime, file.state == '1' ? QStringLiteral("Paused")
-                                                     : FormatRemainingTime(file.size, file.downloaded, file.rate));
 }
 
 // ---- sources ---------------------------------------------------------------------------
@@ -255,10 +224,8 @@ void Downloads::onFileAddSource(QByteArrayView body) {
 
 // The Srcs cells of the running rows of `files` show their counters.
 void Downloads::showSourceCounts(const QList<file_info*>& files) {
-    for (const file_info* file : files) {
-        const int row = m_running.findLastRow(QString::number(file->num));
-        if (row >= 0) m_running.setText(row, DlSrcs, SourcesText(file->source_count, file->connected_count));
-    }
+    for (const file_info* file : files) m_running.recordChanged(file->num, DlSrcs);
+    if (!files.isEmpty()) m_running.requestSort();
 }
 
 // ---- details and sources ---------------------------------------------------------------
@@ -289,13 +256,11 @@ void Downloads::dllistSelectItem(bool byUser) {
     }
     if (m_running.caption(row).isEmpty()) return;
     if (byUser && m_running.findRow(QString()) >= 0) {
-        const QString keep = m_running.caption(row);
+        const qint64 keep = m_running.recordId(row);
         m_running.removeRowsIf([this](int r) { return m_running.caption(r).isEmpty(); });
-        row = m_running.findRow(keep);
+        row = m_running.findRecord(keep);
     }
-    bool ok = false;
-    const qint32 num = captionNumber(m_running.caption(row), &ok);
-    file_info* file = ok ? m_files.find(num) : nullptr;
+    file_info* file = fileOfRow(m_running, row);
     if (!file) return;
 
     const ChunkCounts counts =
@@ -324,7 +289,8 @@ void Downloads::filenameChange(int index) {
     file_info* file = fileOfRow(m_running, row);
     if (!file) return;
     file->name_index = index;
-    setFilenameCell(m_running, row, DlFilename, ShownName(*file, index));
+    m_running.recordChanged(file->num, DlFilename);
+    m_running.requestSort();
 }
 
 void Downloads::FillSourceList(file_info file, bool silent) {
@@ -363,10 +329,14 @@ ChunkGraphStyle Downloads::graphStyle() const {
 
 bool Downloads::drawingSuspended() const { return m_connection.shuttingDown(); }
 
+qint32 Downloads::fileNumOfRow(const ReportList& list, int row) const {
+    const qint64 id = list.recordId(row);
+    return id >= 0 && id <= std::numeric_limits<qint32>::max() ? qint32(id) : -1;
+}
+
 file_info* Downloads::fileOfRow(const ReportList& list, int row) {
-    bool ok = false;
-    const qint32 num = captionNumber(list.caption(row), &ok);
-    return ok ? m_files.find(num) : nullptr;
+    const qint32 num = fileNumOfRow(list, row);
+    return num < 0 ? nullptr : m_files.find(num);
 }
 
 QByteArray Downloads::rowName(const ReportList& list, int row) const {
@@ -376,10 +346,9 @@ QByteArray Downloads::rowName(const ReportList& list, int row) const {
 }
 
 std::optional<QColor> Downloads::rowTextColour(int row) const {
-    if (!m_settings.get(S::colorlists) || m_running.caption(row).isEmpty()) return {};
-    bool ok = false;
-    const qint32 num = captionNumber(m_running.caption(row), &ok);
-    const file_info* file = ok ? m_files.find(num) : nullptr;
+    if (!m_settings.get(S::colorlists)) return {};
+    const qint32 num = fileNumOfRow(m_running, row);
+    const file_info* file = num < 0 ? nullptr : m_files.find(num);
     if (!file) return {};
     return RowTextColour(*file);
 }

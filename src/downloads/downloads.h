@@ -1,12 +1,13 @@
 #pragma once
 // Downloads: the FileTable and the file messages, the running, finished and shared rows
-// with all their texts, the chunk graphs, the details of the selected file and its
+// (record rows whose texts come from the FileTable), the chunk graphs, the details of the selected file and its
 // source list. The sources of each download are kept here (FileAddSource); the clients
 // subsystem tells of their state changes.
 
 #include "clients/client_info.h"
 #include "downloads/chunk_graph.h"
 #include "downloads/file_info.h"
+#include "downloads/file_rows.h"
 
 #include <QColor>
 #include <QImage>
@@ -106,12 +107,12 @@ signals:
 private:
     void runningBranch(std::unique_ptr<file_info> fresh);
     void finishedBranch(std::unique_ptr<file_info> fresh);
-    void sharedBranch(const file_info& fresh);
+    void sharedBranch(std::unique_ptr<file_info> fresh);
     void cancelledBranch(qint32 num);
-    void setFilenameCell(ReportList& list, int row, int column, const QByteArray& name);
-    void setProgressCells(int row, const file_info& file);
+    file_info& keepRecord(std::unique_ptr<file_info> fresh);
     void showSourceCounts(const QList<file_info*>& files);
-    void repaintRow(int row);
+    qint32 fileNumOfRow(const ReportList& list, int row) const;  // -1 for a row without a file
+    void repaintAll();  // every running row, drawn in another style or colour
     void clearDetails();
     void emptyAll();
 
@@ -126,11 +127,13 @@ private:
     ReportList& m_shared;
     ReportList& m_users;
     FileTable m_files;
+    FileRows m_runningRows;
+    FileRows m_finishedRows;
+    FileRows m_sharedRows;
     ChunkGraphCache m_graphs;
     DownloadDetails m_details;
     QSize m_detailsSize{217, 23};
     bool m_refreshingDetails = false;
-    quint64 m_paintRevision = 0;
     std::unique_ptr<DownloadCommands> m_menus;
 };
 

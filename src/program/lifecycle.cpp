@@ -50,6 +50,10 @@ void Lifecycle::startUp() {
 
     m_startupTimer.start();
     m_program.connection().nextServerCleanupTime = 0;
+
+    // Last, before the start-up timer has run: no plug-in ever sees the program connected
+    // while it starts.
+    m_program.plugins().LoadPlugins();
 }
 
 bool Lifecycle::isFirstRun() const {

@@ -46,8 +46,9 @@ public:
     QString configPath() const;
 
     // While the main window is built: make ProgramDir current, read config.ini, run the
-    // handlers of the loaded settings in their order, arm the start-up timer. The window
-    // applies mainwidth/mainheight and the panel sizes from Settings afterwards.
+    // handlers of the loaded settings in their order, arm the start-up timer, load the
+    // plug-ins. The window applies mainwidth/mainheight and the panel sizes from Settings
+    // afterwards.
     void startUp();
     bool startedUp() const { return m_startedUp; }
 

@@ -62,7 +62,10 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     outlets.sendEd2k = [this] { return m_settings.get(S::sended2k); };
     m_linkHandler = std::make_unique<LinkHandler>(*m_connection, *m_linkManager, std::move(outlets));
 
+    m_plugins = std::make_unique<Plugins>(m_programDir, pluginLists(),
+                                          [this](const QString& line) { m_console.addLine(line); });
     m_lifecycle = std::make_unique<Lifecycle>(*this);
+    m_lifecycle->onShutdown(ShutdownStep::Plugins, [this] { m_plugins->StopPlugins(); });
     // default.lst is read on the first start-up tick and written whole at shut-down,
     // an empty list as an empty file.
     m_lifecycle->onStartupTick(StartupTickStep::LinkList, [this] { m_linkManager->load(linkListPath()); });
@@ -71,6 +74,31 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
         if (!m_linkManager->save(linkListPath(), &error))
             m_console.addLine(QStringLiteral("Link list not saved: %1").arg(error));
     });
+}
+
+// The lists exist only while the program is connected to its core; otherwise a plug-in
+// that asks is told there is none.
+PluginLists Program::pluginLists() {
+    auto whileConnected = [this](auto table) {
+        return [this, table]() -> decltype(table()) { return m_connection->isConnected() ? table() : nullptr; };
+    };
+    PluginLists lists;
+    lists.user = whileConnected([this]() -> const ClientTable* { return &m_clients->table(); });
+    lists.files = whileConnected([this]() -> const FileTable* { return &m_downloads->files(); });
+    lists.upload = whileConnected([this]() -> const SharedTable* { return &m_uploads->sharedTable(); });
+    // Search results and browsed peers' files alike, in order of arrival.
+    lists.results = [this]() -> std::optional<std::vector<PluginResult>> {
+        if (!m_connection->isConnected()) return std::nullopt;
+        const ResultTable& table = m_searches->results();
+        std::vector<PluginResult> out;
+        out.reserve(size_t(table.count()));
+        for (int i = 0; i < table.count(); ++i) {
+            const result_info& r = table.at(i);
+            out.push_back({r.num, r.search_num, r.network, r.names, r.md4, r.size, r.format, r.media, r.tags});
+        }
+        return out;
+    };
+    return lists;
 }
 
 Program::~Program() = default;

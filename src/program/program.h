@@ -10,6 +10,7 @@
 #include "core_link/shell_state.h"
 #include "downloads/downloads.h"
 #include "foundation/console.h"
+#include "plugins/plugins.h"
 #include "program/report_lists.h"
 #include "protocol/commands.h"
 #include "protocol/dispatcher.h"
@@ -77,6 +78,7 @@ public:
     LinkManagerList& linkManager() { return *m_linkManager; }
     LinkHandler& linkHandler() { return *m_linkHandler; }
     QString linkListPath() const { return m_programDir + QStringLiteral("default.lst"); }
+    Plugins& plugins() { return *m_plugins; }
 
     // Every report list by its control's name.
     const ReportLists& lists() const { return m_lists; }
@@ -84,6 +86,7 @@ public:
 private:
     void buildSearches();
     void buildChats();
+    PluginLists pluginLists();
 
     Prompter& m_prompter;
     Desktop& m_desktop;
@@ -112,6 +115,8 @@ private:
     std::unique_ptr<Chats> m_chats;
     std::unique_ptr<FriendFiles> m_friendFiles;  // the rows of "browsefileslist"
     ReportLists m_lists;
+    // After the tables it hands out, so the plug-ins are stopped before those go.
+    std::unique_ptr<Plugins> m_plugins;
     std::unique_ptr<Lifecycle> m_lifecycle;
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/prompter.h"
 #include "links/link_handler.h"
 #include "program/lifecycle.h"
+#include "plugins/plugins.h"
 #include "program/program.h"
 #include "settings/column_layout.h"
 #include "ui/column_settings.h"
@@ -219,8 +220,8 @@ void MainWindow::buildMenus() {
 
     m_pluginsMenu = menuBar()->addMenu(QStringLiteral("Plugins"));
     m_pluginsMenu->setObjectName(QStringLiteral("Plugins1"));
-    m_pluginsMenu->menuAction()->setVisible(false);  // shown once a plug-in adds its item
-    m_pluginsMenu->installEventFilter(this);
+    connect(&m_program.plugins(), &Plugins::menuChanged, this, &MainWindow::rebuildPluginsMenu);
+    rebuildPluginsMenu();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -503,10 +504,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     emit closedForGood();
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pluginsMenu && event->type() == QEvent::ActionAdded)
-        m_pluginsMenu->menuAction()->setVisible(true);
-    return QMainWindow::eventFilter(watched, event);
+void MainWindow::rebuildPluginsMenu() {
+    // Deleted later: the menu may change while one of its items is being triggered.
+    for (QAction* old : m_pluginsMenu->actions()) {
+        m_pluginsMenu->removeAction(old);
+        old->deleteLater();
+    }
+    const QList<PluginMenuItem>& items = m_program.plugins().menuItems();
+    m_pluginsMenu->addSeparator();
+    for (const PluginMenuItem& item : items)
+        connect(m_pluginsMenu->addAction(item.caption), &QAction::triggered, this,
+                [trigger = item.trigger] { trigger(); });
+    m_pluginsMenu->menuAction()->setVisible(!items.isEmpty());
 }
 
 }  // namespace torvane

@@ -38,7 +38,7 @@ public:
     QToolButton* viewButton(View view) const;
     QAction* viewMenuItem(View view) const;  // View::Settings gives the "Settings" item
     QAction* action(const QString& objectName) const;
-    QMenu* pluginsMenu() const { return m_pluginsMenu; }
+    QMenu* pluginsMenu() const { return m_pluginsMenu; }  // follows the program's plug-ins
 
     SettingsDialog* settingsDialog() const { return m_settings; }
     void openSettings();  // nothing while the dialog is already open
@@ -68,7 +68,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbar();
@@ -80,6 +79,8 @@ private:
     void applyViewsEnabled(bool on);
     void applyGridLines();
     void hideToTrayOrMinimise();
+    // The "Plugins" menu: a separator, then one item per loaded plug-in; hidden without any.
+    void rebuildPluginsMenu();
 
     Program& m_program;
     QStackedWidget* m_views = nullptr;

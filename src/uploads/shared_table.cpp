@@ -25,23 +25,32 @@ shared_info DecodeSharedFileInfo(QByteArrayView body) {
 }
 
 shared_info* SharedTable::find(qint32 num) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [num](const shared_info& e) { return e.num == num; });
-    return it == m_entries.end() ? nullptr : &*it;
+    const auto it = m_index.constFind(num);
+    return it == m_index.constEnd() ? nullptr : &m_entries[size_t(*it)];
 }
 
 const shared_info* SharedTable::find(qint32 num) const { return const_cast<SharedTable*>(this)->find(num); }
 
 shared_info* SharedTable::add(const shared_info& info) {
     if (find(info.num)) return nullptr;
+    m_index.insert(info.num, int(m_entries.size()));
     m_entries.push_back(info);
     return &m_entries.back();
 }
 
 bool SharedTable::remove(qint32 num) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [num](const shared_info& e) { return e.num == num; });
-    if (it == m_entries.end()) return false;
-    m_entries.erase(it);
+    const auto it = m_index.constFind(num);
+    if (it == m_index.constEnd()) return false;
+    const int at = *it;
+    m_index.erase(it);
+    m_entries.erase(m_entries.begin() + at);
+    for (int i = at; i < int(m_entries.size()); ++i) m_index[m_entries[size_t(i)].num] = i;
     return true;
+}
+
+void SharedTable::clear() {
+    m_entries.clear();
+    m_index.clear();
 }
 
 }  // namespace torvane

@@ -1,9 +1,11 @@
 #pragma once
 // The files the core shares, as it describes them in SharedFileInfo, with the upload
-// counters of SharedFileUpload. One entry per core number, in order of arrival.
+// counters of SharedFileUpload. One entry per core number, in order of arrival, found by
+// number through an index (the upload list reads its cells from here on every paint).
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QtGlobal>
 #include <vector>
 
@@ -32,10 +34,11 @@ public:
     // Appends unless the number is known; returns the new entry or nullptr.
     shared_info* add(const shared_info& info);
     bool remove(qint32 num);
-    void clear() { m_entries.clear(); }
+    void clear();
 
 private:
     std::vector<shared_info> m_entries;
+    QHash<qint32, int> m_index;  // number -> position in m_entries
 };
 
 }  // namespace torvane

@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 
 #include <QStringDecoder>
+#include <limits>
 
 namespace torvane {
 
@@ -50,6 +51,24 @@ Uploads::Uploads(Settings& settings, Commands& commands, Dispatcher& dispatcher,
         m_sharedfileslist.clear();
     });
     hooks.onDisconnected(DisconnectStep::Tables, [this] { m_table.clear(); });
+    m_uploadlist.setRowSource(this);
+}
+
+Uploads::~Uploads() { m_uploadlist.setRowSource(nullptr); }
+
+QString Uploads::cellText(qint64 id, int column) const {
+    const shared_info* entry =
+        id < 0 || id > std::numeric_limits<qint32>::max() ? nullptr : m_table.find(qint32(id));
+    if (!entry) return {};
+    switch (column) {
+    case Id: return QString::number(entry->num);
+    case Filename: return DisplayText(entry->name);
+    case Requests: return QString::number(entry->requests);
+    case Uploaded: return sizeText(entry->uploaded);
+    case Filesize: return sizeText(entry->size);
+    case Uploadratio: return UploadRatioText(entry->uploaded, entry->size);
+    default: return {};
+    }
 }
 
 QString Uploads::sizeText(quint32 bytes) const {
@@ -62,9 +81,7 @@ void Uploads::SharedFileInfo(QByteArrayView body) {
     const shared_info decoded = DecodeSharedFileInfo(body);
     const shared_info* entry = m_table.add(decoded);
     if (!entry) return;  // a known file keeps its first description
-    m_uploadlist.addRow(QString::number(entry->num),
-                        {DisplayText(entry->name), QString::number(entry->requests), sizeText(entry->uploaded),
-                         sizeText(entry->size), UploadRatioText(entry->uploaded, entry->size)});
+    m_uploadlist.addRecordRow(entry->num);
 }
 
 void Uploads::SharedFileUpload(QByteArrayView body) {
@@ -77,20 +94,17 @@ void Uploads::SharedFileUpload(QByteArrayView body) {
     if (!entry) return;
     entry->uploaded = uploaded;
     entry->requests = requests;
-    const int row = m_uploadlist.findRow(QString::number(num));
-    if (row < 0) return;
-    m_uploadlist.setText(row, Requests, QString::number(requests));
-    m_uploadlist.setText(row, Uploaded, sizeText(uploaded));
-    m_uploadlist.setText(row, Uploadratio, UploadRatioText(uploaded, entry->size));
+    // Rows stay where they are until the next sort.
+    for (int column : {Requests, Uploaded, Uploadratio}) m_uploadlist.recordChanged(num, column);
 }
 
 void Uploads::SharedFileUnshared(QByteArrayView body) {
     WireReader in(body, 2);
     const qint32 num = in.int32();
     in.requireComplete();
-    if (!m_table.remove(num)) return;
-    const int row = m_uploadlist.findRow(QString::number(num));
-    if (row >= 0) m_uploadlist.removeRow(row);
+    // The row goes before the record it reads.
+    m_uploadlist.removeRecord(num);
+    m_table.remove(num);
 }
 
 }  // namespace torvane

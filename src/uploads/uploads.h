@@ -1,7 +1,9 @@
 #pragma once
 // The uploads subsystem: the SharedTable with the upper list of the Uploads view
-// (uploadlist), the "Refresh list" action and the core's transfer counters.
+// (uploadlist, record rows whose cells come from the table), the "Refresh list" action
+// and the core's transfer counters.
 
+#include "foundation/report_list/report_row_source.h"
 #include "uploads/shared_table.h"
 #include "uploads/transfer_counters.h"
 
@@ -21,11 +23,12 @@ class Settings;
 // A file of size 0 has no ratio: "-".
 QString UploadRatioText(quint32 uploaded, quint32 size);
 
-class Uploads : public QObject {
+class Uploads : public QObject, private ReportRowSource {
     Q_OBJECT
 public:
     Uploads(Settings& settings, Commands& commands, Dispatcher& dispatcher, LinkHooks& hooks,
             QObject* parent = nullptr);
+    ~Uploads() override;
 
     SharedTable& sharedTable() { return m_table; }
     TransferCounters& counters() { return m_counters; }
@@ -41,6 +44,7 @@ public:
     void SharedFileUnshared(QByteArrayView body);
 
 private:
+    QString cellText(qint64 id, int column) const override;
     QString sizeText(quint32 bytes) const;
 
     Settings& m_settings;

@@ -60,6 +60,18 @@ TEST_F(ClientsTest, FriendRowsAddUpdateAndGo) {
     EXPECT_EQ(friends().count(), 0);
 }
 
+TEST_F(ClientsTest, FriendRowsReadTheRecordAndAnUnknownRemovedHostGetsNone) {
+    deliver(opcode::ClientInfo, clientInfoPayload(5, 7, "gone friend", 1));  // never known, already removed
+    EXPECT_EQ(friends().count(), 0);
+    deliver(opcode::ClientInfo, clientInfoPayload(6, 2, "pal", 1));
+    deliver(opcode::ClientInfo, clientInfoPayload(6, 2, "pal", 1));  // the same friend again: one row
+    ASSERT_EQ(friends().count(), 1);
+    EXPECT_EQ(friends().recordId(0), 6);
+    EXPECT_EQ(friends().findRecord(6), 0);
+    deliver(opcode::ClientInfo, clientInfoPayload(6, 3, "pal now", 0));  // the record changes, the row shows it
+    EXPECT_EQ(friends().rowTexts(0), (QStringList{"6", "pal now"}));
+}
+
 TEST_F(ClientsTest, ClientFileKeepsEachResultOnce) {
     const QByteArray file = WireWriter().int32(3).string("dir").int32(500).take();
     deliver(opcode::ClientFile, file);  // unknown client: ignored

@@ -19,10 +19,10 @@ protected:
     ReportList& finished() { return link.list("downloaded"); }
     ReportList& shared() { return link.list("sharedfileslist"); }
     DownloadCommands& menus() { return link.downloads().menus(); }
-    QString cell(int num, int column) { return running().text(running().findRow(QString::number(num)), column); }
+    QString cell(int num, int column) { return running().text(running().findRecord(num), column); }
     void selectRunning(QList<int> nums) {
         running().clearSelection();
-        for (int n : nums) running().selectRow(running().findRow(QString::number(n)));
+        for (int n : nums) running().selectRow(running().findRecord(n));
     }
     static QList<qint32> numbers(const QList<fakecore::Packet>& packets) {
         QList<qint32> out;
@@ -50,9 +50,9 @@ TEST_F(DownloadsLink, FirstFileInfoCancelledLeavesNothing) {
     link.sendFile(file(5, 4));
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(link.downloads().files().find(5), nullptr);
-    EXPECT_EQ(running().findRow("5"), -1);
-    EXPECT_EQ(finished().findRow("5"), -1);
-    EXPECT_EQ(shared().findRow("5"), -1);
+    EXPECT_EQ(running().findRecord(5), -1);
+    EXPECT_EQ(finished().findRecord(5), -1);
+    EXPECT_EQ(shared().findRecord(5), -1);
 }
 
 TEST_F(DownloadsLink, NameChosenByHashThenByCoreName) {
@@ -88,7 +88,7 @@ TEST_F(DownloadsLink, RunningRowTexts) {
     paused.rate = "0.4";
     link.sendFile(paused);
     ASSERT_TRUE(link.settle());
-    const QStringList row = running().rowTexts(running().findRow("3"));
+    const QStringList row = running().rowTexts(running().findRecord(3));
     EXPECT_EQ(row, (QStringList{"3", "unknown", "file3.avi", "", "45.3 %", "50 %", "884.76 KB", "1.90 MB",
                                 "1 kb/s", "0 (0)", "17 mins 48 secs"}));
     EXPECT_EQ(cell(4, DlPercent), "0 %");  // size 0
@@ -115,22 +115,22 @@ TEST_F(DownloadsLink, RunningRowTexts) {
 TEST_F(DownloadsLink, FileMovesFromRunningToFinishedToShared) {
     link.sendFile(file(7, 0));
     ASSERT_TRUE(link.settle());
-    ASSERT_GE(running().findRow("7"), 0);
+    ASSERT_GE(running().findRecord(7), 0);
     link.sendFile(file(7, 2, 1000));
     ASSERT_TRUE(link.settle());
-    EXPECT_EQ(running().findRow("7"), -1);
-    const int row = finished().findRow("7");
+    EXPECT_EQ(running().findRecord(7), -1);
+    const int row = finished().findRecord(7);
     ASSERT_GE(row, 0);
     EXPECT_EQ(finished().rowTexts(row), (QStringList{"7", "file7.avi", "1000 bytes"}));
     EXPECT_EQ(link.downloads().files().find(7)->rate, "0");
     link.sendFile(file(7, 3, 1000));
     ASSERT_TRUE(link.settle());
-    EXPECT_EQ(finished().findRow("7"), -1);
-    ASSERT_GE(shared().findRow("7"), 0);
-    EXPECT_EQ(shared().rowTexts(shared().findRow("7")), (QStringList{"7", "file7.avi", "1000 bytes"}));
+    EXPECT_EQ(finished().findRecord(7), -1);
+    ASSERT_GE(shared().findRecord(7), 0);
+    EXPECT_EQ(shared().rowTexts(shared().findRecord(7)), (QStringList{"7", "file7.avi", "1000 bytes"}));
     link.sendFile(file(7, 4));
     ASSERT_TRUE(link.settle());
-    EXPECT_EQ(shared().findRow("7"), -1);
+    EXPECT_EQ(shared().findRecord(7), -1);
     EXPECT_EQ(link.downloads().files().find(7), nullptr);
 }
 
@@ -241,7 +241,7 @@ TEST_F(DownloadsLink, CancelAsksFirst) {
     menus().CancelDownload1Click();
     EXPECT_EQ(numbers(link.sentAfterSettle(opcode::CancelDownload)), (QList<qint32>{1, 3}));
     // The rows go when the core reports the files cancelled.
-    EXPECT_GE(running().findRow("1"), 0);
+    EXPECT_GE(running().findRecord(1), 0);
 }
 
 TEST_F(DownloadsLink, RunningMenuStates) {
@@ -300,7 +300,7 @@ TEST_F(DownloadsLink, FinishedMenuAndSaving) {
     m = menus().PopupMenu3Popup();
     EXPECT_FALSE(m.save || m.saveAs);
     EXPECT_TRUE(m.saveAll);  // rows but no selection
-    finished().selectRow(finished().findRow("5"));
+    finished().selectRow(finished().findRecord(5));
     m = menus().PopupMenu3Popup();
     EXPECT_TRUE(m.save && m.saveAs && m.saveAll);
     EXPECT_EQ(m.saveItems, (QStringList{"-- Save --", "five.avi", "cinq.avi"}));
@@ -391,13 +391,26 @@ TEST_F(DownloadsLink, DisconnectEmptiesListsAndTables) {
     EXPECT_EQ(link.program->clients().table().count(), 0);
 }
 
+// The rows read their records when shown, so a size setting changed shows at once.
+TEST_F(DownloadsLink, RowsFollowTheSizeSettingWithoutANewMessage) {
+    link.sendFile(file(7, 0, 1572864));
+    link.sendFile(file(8, 2, 1572864));
+    ASSERT_TRUE(link.settle());
+    EXPECT_EQ(cell(7, DlFileSize), "1.5 MB");
+    EXPECT_EQ(finished().text(finished().findRecord(8), 2), "1.5 MB");
+    link.program->settings().set(S::sizeinbyte, true);
+    EXPECT_EQ(cell(7, DlFileSize), "1572864 bytes");
+    EXPECT_EQ(finished().text(finished().findRecord(8), 2), "1572864 bytes");
+    EXPECT_EQ(running().recordId(running().findRecord(7)), 7);
+}
+
 TEST_F(DownloadsLink, ScenarioWithEveryState) {
     ASSERT_TRUE(link.core.playScenarioFile(TORVANE_TEST_DATA "/downloads_mix.scenario")) << qPrintable(link.core.lastError());
     ASSERT_TRUE(waitUntil([&] { return !link.core.scenarioRunning(); }));
     ASSERT_TRUE(link.settle());
     EXPECT_EQ(link.program->clients().table().count(), 5);
     EXPECT_EQ(running().count(), 3);
-    EXPECT_EQ(running().rowTexts(running().findRow("1")),
+    EXPECT_EQ(running().rowTexts(running().findRecord(1)),
               (QStringList{"1", "unknown", "ubuntu.iso", "", "50 %", "100 %", "4.63 MB", "9.27 MB", "20 kb/s",
                            "4 (1)", "03 mins 58 secs"}));
     EXPECT_EQ(cell(2, DlTime), "Paused");
@@ -405,7 +418,7 @@ TEST_F(DownloadsLink, ScenarioWithEveryState) {
     EXPECT_EQ(cell(3, DlTime), "-");
     EXPECT_EQ(cell(3, DlSrcs), "2 (1)");
     EXPECT_EQ(finished().rowTexts(0), (QStringList{"4", "finished.mp3", "1.95 MB"}));
-    EXPECT_EQ(shared().rowTexts(shared().findRow("5")), (QStringList{"5", "shared.ogg", "2.92 MB"}));
+    EXPECT_EQ(shared().rowTexts(shared().findRecord(5)), (QStringList{"5", "shared.ogg", "2.92 MB"}));
     EXPECT_EQ(link.downloads().files().find(6), nullptr);
     EXPECT_EQ(link.program->clients().table().count(), 5);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// A temporary program folder with a "plugins" folder that only its owner may change, as
-// the loader wants it, and a way to put library files into it.
+// A program folder with a "plugins" folder that only its owner may change, as the loader
+// wants it, and a way to put library files into it. Temporary unless given a folder.
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -12,17 +13,21 @@ namespace torvane::test {
 
 class TempProgramFolder {
 public:
-    TempProgramFolder() { emptyPlugins(); }
+    TempProgramFolder() : m_dir(std::in_place), m_path(m_dir->path()) { emptyPlugins(); }
+    // The "plugins" folder of an existing program folder (which may end in '/').
+    explicit TempProgramFolder(const QString& programFolder) : m_path(QDir::cleanPath(programFolder)) {
+        emptyPlugins();
+    }
 
-    bool valid() const { return m_dir.isValid() && QDir(pluginsFolder()).exists(); }
-    QString programFolder() const { return m_dir.path() + u'/'; }
-    QString pluginsFolder() const { return m_dir.path() + QStringLiteral("/plugins"); }
+    bool valid() const { return (!m_dir || m_dir->isValid()) && QDir(pluginsFolder()).exists(); }
+    QString programFolder() const { return m_path + u'/'; }
+    QString pluginsFolder() const { return m_path + QStringLiteral("/plugins"); }
     QString inPlugins(const QString& name) const { return pluginsFolder() + u'/' + name; }
 
     // A new, empty plugins folder.
     void emptyPlugins() const {
         QDir(pluginsFolder()).removeRecursively();
-        QDir(m_dir.path()).mkdir(QStringLiteral("plugins"));
+        QDir(m_path).mkdir(QStringLiteral("plugins"));
         setPluginsMode(0700);
     }
     bool setPluginsMode(mode_t mode) const { return ::chmod(QFile::encodeName(pluginsFolder()).constData(), mode) == 0; }
@@ -33,7 +38,8 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    std::optional<QTemporaryDir> m_dir;
+    QString m_path;
 };
 
 }  // namespace torvane::test

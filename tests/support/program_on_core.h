@@ -9,6 +9,8 @@
 #include "program/program.h"
 #include "support/scripted_prompter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -31,6 +33,16 @@ struct ProgramOnCore {
         program->settings().set(S::host, "127.0.0.1");
         program->settings().set(S::port, QString::number(core.port()));
         return true;
+    }
+    // The core listens and config.ini names it, so start-up reads it and the start-up
+    // timer connects (no first run); false when no loopback port could be had or the file
+    // could not be written.
+    bool configureCoreForStartUp() {
+        if (!core.listen()) return false;
+        QFile config(QDir(dir.path()).filePath(QStringLiteral("config.ini")));
+        if (!config.open(QIODevice::WriteOnly)) return false;
+        const QByteArray text = QStringLiteral("[cfg]\nserver=127.0.0.1\nport=%1\n").arg(core.port()).toUtf8();
+        return config.write(text) == text.size();
     }
     // Both; false when no loopback port could be had.
     bool build() {

@@ -155,12 +155,6 @@ TEST_F(ShellTest, HelpItemsOpenTheirAddressThroughTheDesktop) {
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
-TEST_F(ShellTest, PluginsMenuStaysHiddenUntilAnItemIsAdded) {
-    EXPECT_FALSE(window->pluginsMenu()->menuAction()->isVisible());
-    window->pluginsMenu()->addAction("sample plug-in");
-    EXPECT_TRUE(window->pluginsMenu()->menuAction()->isVisible());
-}
-
 TEST_F(ShellTest, GridLinesFollowTheSettingOnAllTenLists) {
     const QStringList ten{"options", "serverlist", "searchresult", "uploadlist", "sharedfileslist",
                           "friendsuserlist", "browsefileslist", "downloaded", "dllist", "users"};

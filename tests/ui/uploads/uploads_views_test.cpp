@@ -106,10 +106,10 @@ TEST_F(ViewsTest, UploadsViewShowsBothListsAndRefreshSendsTheRequest) {
     ASSERT_TRUE(test::waitUntil([&] { return !core.receivedWith(opcode::RefreshUploads).isEmpty(); }));
     core.send(opcode::SharedFileUpload, WireWriter().int32(7).int64(1'468'006'400).int32(17).bytes());
     ReportList& list = program.lists().get("uploadlist");
-    ASSERT_TRUE(test::waitUntil([&] { return list.text(list.findRow("7"), 2) == "17"; }));
-    EXPECT_EQ(list.text(list.findRow("7"), 5), "200 %");
-    EXPECT_EQ(list.text(list.findRow("4"), 5), "-");
-    EXPECT_EQ(list.text(list.findRow("19"), 1), QString::fromUtf8("caf\xc3\xa9 playlist.m3u"));
+    ASSERT_TRUE(test::waitUntil([&] { return list.text(list.findRecord(7), 2) == "17"; }));
+    EXPECT_EQ(list.text(list.findRecord(7), 5), "200 %");
+    EXPECT_EQ(list.text(list.findRecord(4), 5), "-");
+    EXPECT_EQ(list.text(list.findRecord(19), 1), QString::fromUtf8("caf\xc3\xa9 playlist.m3u"));
 
     // The copy item of the shared files popup follows the selection.
     auto* copy = view->findChild<QMenu*>("sharedfilespopup")->findChild<QAction*>("copylink1");
