@@ -155,3 +155,41 @@ void DownloadCommands::SaveAll1Click() {
 void DownloadCommands::Closeallopenfiles1Click() { m_commands.ConsoleCommand(QByteArrayLiteral("close_fds")); }
 
 }  // namespace torvane
+
+namespace torvane {
+
+// ---- links of the running and shared lists ------------------------------------------
+
+std::optional<FileLinkFields> DownloadCommands::linkFields(const ReportList& list, int row, LinkName which) {
+    const file_info* file = m_downloads.fileOfRow(list, row);
+    if (!file || file->num < 0) return std::nullopt;
+    FileLinkFields fields;
+    fields.name = which == LinkName::Shown ? ShownName(*file, file->name_index) : file->names.value(0);
+    fields.size = file->size;
+    fields.md4 = file->md4;
+    return fields;
+}
+
+CopiedLinks DownloadCommands::copyRunningLinks(CopyForm form) {
+    QList<std::optional<FileLinkFields>> rows;
+    for (int row : m_downloads.running().selectedRows())
+        rows << linkFields(m_downloads.running(), row, LinkName::Shown);
+    return CopyLinks(rows, form);
+}
+
+CopiedLinks DownloadCommands::copySharedLinks(CopyForm form) {
+    QList<std::optional<FileLinkFields>> rows;
+    for (int row : m_downloads.shared().selectedRows())
+        rows << linkFields(m_downloads.shared(), row, LinkName::First);
+    return CopyLinks(rows, form);
+}
+
+std::optional<QString> DownloadCommands::webLookupAddress(const LookupSite& site) {
+    const QList<int> rows = m_downloads.running().selectedRows();
+    if (rows.isEmpty()) return std::nullopt;
+    const std::optional<FileLinkFields> file = linkFields(m_downloads.running(), rows.first(), LinkName::Shown);
+    if (!file) return std::nullopt;
+    return WebLookupAddress(site, file->size, file->md4);
+}
+
+}  // namespace torvane

@@ -3,6 +3,8 @@
 // "Close all open files" command: what each menu shows when it opens and what each
 // item sends to the core.
 
+#include "links/link_export.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -14,6 +16,7 @@ namespace torvane {
 class Commands;
 class Downloads;
 class Prompter;
+class ReportList;
 
 struct RunningMenuState {
     QString title;
@@ -51,8 +54,19 @@ public:
 
     void Closeallopenfiles1Click();
 
+    // "Copy link to clipboard" of the running list (N21 plain, N11 anchor), with the
+    // name each row shows, and of the shared files list, with a file's first name.
+    // Rows whose file is gone are skipped.
+    CopiedLinks copyRunningLinks(CopyForm form);
+    CopiedLinks copySharedLinks(CopyForm form);
+    // "Lookup file at": the search address for the first selected running download;
+    // none when nothing is selected or its file is gone.
+    std::optional<QString> webLookupAddress(const LookupSite& site);
+
 private:
     QList<qint32> selectedRunning() const;
+    enum class LinkName { Shown, First };
+    std::optional<FileLinkFields> linkFields(const ReportList& list, int row, LinkName which);
     void rename(qint32 file, const QByteArray& name);
 
     Commands& m_commands;

@@ -68,6 +68,7 @@ public:
     ReportList& running() { return m_running; }
     ReportList& finished() { return m_finished; }
     ReportList& users() { return m_users; }
+    ReportList& shared() { return m_shared; }  // sharedfileslist, owned by the uploads
 
     // A network's name and icon as the core reported it; a number never told has no
     // name and the Network cell keeps "unknown".

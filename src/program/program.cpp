@@ -7,6 +7,8 @@
 #include "core_link/core_connection.h"
 #include "core_link/core_options.h"
 #include "downloads/downloads.h"
+#include "links/link_handler.h"
+#include "links/link_manager_list.h"
 #include "program/lifecycle.h"
 #include "protocol/commands.h"
 #include "search/result_list.h"
@@ -57,10 +59,25 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
                              &m_clients->friendsuserlist(), &m_clients->browsefileslist()})
         m_lists.add(*list);
 
+    m_linkManager = std::make_unique<LinkManagerList>();
+    LinkHandler::Outlets outlets;
+    outlets.consoleLine = [this](const QString& line) { m_console.addLine(line); };
+    outlets.statusText = [this](const QString& text) { m_shell.setStatusText(text); };
+    outlets.sendEd2k = [this] { return m_settings.get(S::sended2k); };
+    m_linkHandler = std::make_unique<LinkHandler>(*m_connection, *m_linkManager, std::move(outlets));
+
     m_plugins = std::make_unique<Plugins>(m_programDir, pluginLists(),
                                           [this](const QString& line) { m_console.addLine(line); });
     m_lifecycle = std::make_unique<Lifecycle>(*this);
     m_lifecycle->onShutdown(ShutdownStep::Plugins, [this] { m_plugins->StopPlugins(); });
+    // default.lst is read on the first start-up tick and written whole at shut-down,
+    // an empty list as an empty file.
+    m_lifecycle->onStartupTick(StartupTickStep::LinkList, [this] { m_linkManager->load(linkListPath()); });
+    m_lifecycle->onShutdown(ShutdownStep::LinkList, [this] {
+        QString error;
+        if (!m_linkManager->save(linkListPath(), &error))
+            m_console.addLine(QStringLiteral("Link list not saved: %1").arg(error));
+    });
 }
 
 // The lists exist only while the program is connected to its core; otherwise a plug-in

@@ -27,8 +27,10 @@ class Clock;
 class ConsoleCommands;
 class CoreOptions;
 class Desktop;
-class Lifecycle;
 class FriendFiles;
+class Lifecycle;
+class LinkHandler;
+class LinkManagerList;
 class Prompter;
 class ResultList;
 class Searches;
@@ -73,6 +75,11 @@ public:
     Statistics& statistics() { return *m_statistics; }
     Supervisor& supervisor() { return *m_supervisor; }
     Lifecycle& lifecycle() { return *m_lifecycle; }
+    // The link manager's list (default.lst) and what the running instance does with a
+    // link from a browser, the link manager or the Commands menu.
+    LinkManagerList& linkManager() { return *m_linkManager; }
+    LinkHandler& linkHandler() { return *m_linkHandler; }
+    QString linkListPath() const { return m_programDir + QStringLiteral("default.lst"); }
     Plugins& plugins() { return *m_plugins; }
 
     // Every report list by its control's name.
@@ -105,6 +112,8 @@ private:
     std::unique_ptr<Uploads> m_uploads;
     std::unique_ptr<Downloads> m_downloads;
     std::unique_ptr<Statistics> m_statistics;
+    std::unique_ptr<LinkManagerList> m_linkManager;
+    std::unique_ptr<LinkHandler> m_linkHandler;
     std::unique_ptr<Chats> m_chats;
     std::unique_ptr<FriendFiles> m_friendFiles;  // the rows of "browsefileslist"
     std::unique_ptr<Supervisor> m_supervisor;  // reads the subsystems above

@@ -29,7 +29,7 @@ const char* const CfgWriteOrder[] = {
     "displayflags", "autoclearservers", "usechunkbars", "lowercpuondlqueue", "shownetico",
     "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp", "graphupdateint",
     "mindlgraph", "minulgraph", "stats_bg", "stats_text", "stats_dl", "stats_ul",
-    "whoisripe", "whoisapnic", "whoisarin", "whoisarin2",
+    "whoisripe", "whoisapnic", "whoisarin", "whoisarin2", "lookupname", "lookupaddress",
 };
 
 const char* const NotFound = "notfound";

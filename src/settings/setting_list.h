@@ -44,6 +44,9 @@
     X(whoisapnic, Text, cfg("whoisapnic", QStringLiteral("whois.apnic.net")))            \
     X(whoisarin, Text, cfg("whoisarin", QStringLiteral("whois.arin.net")))               \
     X(whoisarin2, Text, cfg("whoisarin2", QStringLiteral("whois.arin.net.")))            \
+    /* The file-search site of "Lookup file at": its name and its address. */           \
+    X(lookupname, Text, cfg("lookupname", QStringLiteral("Yahoo Search")))               \
+    X(lookupaddress, Text, cfg("lookupaddress", QStringLiteral("https://search.yahoo.com"))) \
     /* Mirrors the core's auto_commit option. */                                         \
     X(autocommit, Flag, local(false))                                                    \
     X(graphupdateint, Integer, cfg("graphupdateint", 10))                                \

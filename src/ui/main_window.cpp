@@ -3,6 +3,7 @@
 
 #include "downloads/download_commands.h"
 #include "foundation/prompter.h"
+#include "links/link_handler.h"
 #include "program/lifecycle.h"
 #include "plugins/plugins.h"
 #include "program/program.h"
@@ -11,6 +12,7 @@
 #include "ui/console/console_strip.h"
 #include "ui/downloads/downloads_view.h"
 #include "ui/friends/friends_view.h"
+#include "ui/links/link_manager_window.h"
 #include "ui/report_list_view.h"
 #include "ui/search/search_view.h"
 #include "ui/servers/servers_view.h"
@@ -92,6 +94,7 @@ QLabel* statusPanel(QWidget* parent, const QString& text, int width, Qt::Alignme
 MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent), m_program(program) {
     setObjectName(QStringLiteral("TForm1"));
     m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    m_linkManager = new LinkManagerWindow(program.linkManager(), program.commands(), this);
     buildToolbar();
     buildMenus();
     buildCentralArea();
@@ -179,6 +182,7 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     QAction* linkManager = named(file->addAction(QStringLiteral("Link manager")), "Linkmanager1");
     linkManager->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(linkManager, &QAction::triggered, m_linkManager, &LinkManagerWindow::open);
     connect(named(file->addAction(QStringLiteral("Systray")), "Systray1"), &QAction::triggered, this,
             &MainWindow::goToTray);
     connect(named(file->addAction(QStringLiteral("Exit")), "Exit1"), &QAction::triggered, this, &MainWindow::exitProgram);
@@ -209,8 +213,10 @@ void MainWindow::buildMenus() {
             &QAction::triggered, this, [this] {
                 m_program.downloads().menus().Closeallopenfiles1Click();
             });
-    named(m_commandsMenu->addAction(QStringLiteral("Manual add ed2k url")), "Manualaddedk2url1");
-    named(m_commandsMenu->addAction(QStringLiteral("Add server.met from url")), "Addservermetfromurl1");
+    connect(named(m_commandsMenu->addAction(QStringLiteral("Manual add ed2k url")), "ManualaddED2kUrl1"),
+            &QAction::triggered, this, [this] { m_program.linkHandler().ManualAddEd2kUrl(m_program.prompter()); });
+    connect(named(m_commandsMenu->addAction(QStringLiteral("Add server.met from url")), "Addservermetfromurl1"),
+            &QAction::triggered, this, [this] { m_program.linkHandler().AddServerMetFromUrl(m_program.prompter()); });
 
     m_pluginsMenu = menuBar()->addMenu(QStringLiteral("Plugins"));
     m_pluginsMenu->setObjectName(QStringLiteral("Plugins1"));

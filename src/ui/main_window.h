@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace torvane {
 
+class LinkManagerWindow;
 class Program;
 class SettingsDialog;
 
@@ -42,6 +43,7 @@ public:
     SettingsDialog* settingsDialog() const { return m_settings; }
     void openSettings();  // nothing while the dialog is already open
     QDialog* aboutBox() const { return m_about; }
+    LinkManagerWindow* linkManagerWindow() const { return m_linkManager; }
     void openAbout();
 
     void killCore();
@@ -98,6 +100,7 @@ private:
     QAction* m_trayKill = nullptr;
     SettingsDialog* m_settings = nullptr;
     QDialog* m_about = nullptr;
+    LinkManagerWindow* m_linkManager = nullptr;
     bool m_trayAvailable = false;
     View m_lastView = View::Servers;
 };

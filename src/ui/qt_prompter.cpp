@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <memory>
 
 namespace torvane {
 
@@ -20,8 +21,15 @@ void QtPrompter::message(const QString& text) {
     QMessageBox::information(m_parent, Caption, shown);
 }
 
+QMessageBox* QtPrompter::questionBox(QWidget* parent, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Question, Caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
 bool QtPrompter::askYesNo(const QString& text) {
-    return QMessageBox::question(m_parent, Caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    std::unique_ptr<QMessageBox> box(questionBox(m_parent, text));
+    return box->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> QtPrompter::askText(const QString& title, const QString& label, const QString& initial) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/prompter.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace torvane {
@@ -13,6 +14,9 @@ public:
     bool askYesNo(const QString& text) override;
     std::optional<QString> askText(const QString& title, const QString& label, const QString& initial) override;
     std::optional<QColor> askColour(const QColor& initial) override;
+
+    // The Yes/No box askYesNo shows, not yet shown.
+    static QMessageBox* questionBox(QWidget* parent, const QString& text);
 
 private:
     QWidget* m_parent = nullptr;

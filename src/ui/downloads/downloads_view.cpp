@@ -1,8 +1,10 @@
 #include "ui/downloads/downloads_view.h"
 
+#include "chat/chats.h"
 #include "downloads/download_commands.h"
 #include "downloads/downloads.h"
-#include "chat/chats.h"
+#include "foundation/prompter.h"
+#include "links/copied_links_out.h"
 #include "program/program.h"
 #include "settings/column_layout.h"
 #include "ui/column_settings.h"
@@ -249,7 +251,7 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     users->setPopupMenu(usersMenu);
 
     // Popup menus, rebuilt on every opening.
-    QObject::connect(running, &QWidget::customContextMenuRequested, running, [running, &menus](const QPoint& at) {
+    QObject::connect(running, &QWidget::customContextMenuRequested, running, [running, &menus, &program](const QPoint& at) {
         const RunningMenuState m = menus.PopupMenu1Popup();
         QMenu menu(running);
         QAction* title = menu.addAction(m.title);
@@ -267,6 +269,22 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
             QAction* a = rename->addAction(QString(m.renameItems[i]).replace('&', QStringLiteral("&&")));
             QObject::connect(a, &QAction::triggered, &menu, [&menus, i] { menus.ren2Click(i); });
         }
+        QMenu* copy = menu.addMenu(QStringLiteral("Copy link to clipboard"));
+        copy->setEnabled(m.copyLink);
+        auto copyItem = [&](const char* name, const QString& caption, CopyForm form) {
+            QAction* a = copy->addAction(caption);
+            a->setObjectName(QString::fromLatin1(name));
+            QObject::connect(a, &QAction::triggered, &menu, [&menus, &program, form] {
+                PublishCopiedLinks(menus.copyRunningLinks(form), program.console(), program.desktop());
+            });
+        };
+        copyItem("N11", QStringLiteral("<a href=\"ed2k://.....\">...</a>"), CopyForm::Anchor);
+        copyItem("N21", QStringLiteral("ed2k://......"), CopyForm::Plain);
+        const LookupSite site = LookupSiteOf(program.settings());
+        addItem(menu, LookupMenuCaption(site), m.webLookup, [&menus, &program, site] {
+            if (const std::optional<QString> address = menus.webLookupAddress(site))
+                program.desktop().openUrl(*address);
+        });
         menu.addSeparator();
         addItem(menu, QStringLiteral("Cancel Download"), m.cancel, [&menus] { menus.CancelDownload1Click(); });
         menu.exec(running->viewport()->mapToGlobal(at));

@@ -1,11 +1,13 @@
 #include "ui/settings/settings_dialog.h"
 
+#include "links/scheme_registration.h"
 #include "program/program.h"
 #include "ui/settings/core_pages.h"
 #include "ui/settings/setting_controls.h"
 #include "ui/settings/statistic_display_page.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -179,6 +181,12 @@ QWidget* SettingsDialog::makeGeneralPage() {
     ed2k->setObjectName(QStringLiteral("Button2"));
     buttons->addWidget(fha);
     buttons->addWidget(ed2k);
+    // Browsers start the program file itself with the clicked link.
+    auto take = [this](UrlScheme scheme) {
+        SchemeRegistration(m_program.prompter(), QCoreApplication::applicationFilePath()).take(scheme);
+    };
+    connect(fha, &QPushButton::clicked, this, [take] { take(UrlScheme::Fha); });
+    connect(ed2k, &QPushButton::clicked, this, [take] { take(UrlScheme::Ed2k); });
     assocLayout->addLayout(buttons);
     assocLayout->addWidget(settingCheckBox(s, S::sended2k, QStringLiteral("Automatically  send ed2k link to core"), assoc));
     assocLayout->addWidget(note(QStringLiteral("or use link manager (CTRL + L)"), assoc));

@@ -1,6 +1,10 @@
 #include "ui/uploads/uploads_view.h"
 
+#include "downloads/download_commands.h"
+#include "downloads/downloads.h"
 #include "foundation/report_list/report_list.h"
+#include "foundation/prompter.h"
+#include "links/copied_links_out.h"
 #include "program/program.h"
 #include "settings/settings.h"
 #include "ui/report_list_view.h"
@@ -44,14 +48,22 @@ ReportListView* listView(Program& program, const QString& name, QAbstractItemVie
 }
 
 // "Copy link to clipboard" with its two link forms; usable while some row is selected.
-// The link texts are built by the links subsystem, which finds the items by name.
-void addSharedFilesPopup(ReportListView* view) {
+// The rows are shared downloads: their files are found in the downloads' table.
+void addSharedFilesPopup(Program& program, ReportListView* view) {
     auto* popup = new QMenu(view);
     popup->setObjectName(QStringLiteral("sharedfilespopup"));
     QMenu* copy = popup->addMenu(QStringLiteral("Copy link to clipboard"));
     copy->menuAction()->setObjectName(QStringLiteral("copylink1"));
-    copy->addAction(QStringLiteral("<a href=\"ed2k://.....\">...</a>"))->setObjectName(QStringLiteral("ahrefed2ka1"));
-    copy->addAction(QStringLiteral("ed2k://......"))->setObjectName(QStringLiteral("ed2k1"));
+    auto copyItem = [&program, copy](const char* name, const QString& caption, CopyForm form) {
+        QAction* a = copy->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        QObject::connect(a, &QAction::triggered, copy, [&program, form] {
+            PublishCopiedLinks(program.downloads().menus().copySharedLinks(form), program.console(),
+                               program.desktop());
+        });
+    };
+    copyItem("ahrefed2ka1", QStringLiteral("<a href=\"ed2k://.....\">...</a>"), CopyForm::Anchor);
+    copyItem("ed2k1", QStringLiteral("ed2k://......"), CopyForm::Plain);
     ReportList& list = view->list();
     auto follow = [copy, &list] { copy->menuAction()->setEnabled(list.selectedCount() > 0); };
     follow();
@@ -106,7 +118,7 @@ QWidget* createUploadsView(Program& program, QWidget* parent) {
     lowerLayout->addWidget(titleBar(QStringLiteral("  Shared files"), lower));
     ReportListView* sharedView =
         listView(program, QStringLiteral("sharedfileslist"), QAbstractItemView::ExtendedSelection, lower);
-    addSharedFilesPopup(sharedView);
+    addSharedFilesPopup(program, sharedView);
     lowerLayout->addWidget(sharedView, 1);
 
     split->addWidget(upper);
