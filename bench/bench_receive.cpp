@@ -9,6 +9,7 @@
 #include "foundation/wire/wire_codec.h"
 #include "program/program.h"
 #include "protocol/receiver.h"
+#include "support/scripted_prompter.h"
 #include "socket_reads.h"
 
 #include <QGuiApplication>
@@ -68,24 +69,11 @@ void BM_CuttingAndDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_CuttingAndDispatch)->Unit(benchmark::kMillisecond);
 
-class QuietPrompter : public Prompter {
-public:
-    void message(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QColor> askColour(const QColor&) override { return {}; }
-};
-class QuietDesktop : public Desktop {
-public:
-    void openUrl(const QString&) override {}
-    void setClipboardText(const QString&) override {}
-    QString clipboardText() const override { return {}; }
-};
 
 // The whole way: simulated core -> loopback -> socket -> pump (8 ms slices) -> decoder.
 void BM_OverLoopback(benchmark::State& state) {
-    QuietPrompter prompter;
-    QuietDesktop desktop;
+    test::ScriptedPrompter prompter;
+    test::RecordingDesktop desktop;
     Clock clock;
     QTemporaryDir dir;
     for (auto _ : state) {

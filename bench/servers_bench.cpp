@@ -10,6 +10,7 @@
 #include "foundation/report_list/report_list.h"
 #include "program/program.h"
 #include "protocol/receiver.h"
+#include "support/scripted_prompter.h"
 #include "servers/servers.h"
 #include "settings/settings.h"
 
@@ -25,19 +26,6 @@ using namespace torvane;
 
 namespace {
 
-class QuietPrompter : public Prompter {
-public:
-    void message(const QString&) override {}
-    bool askYesNo(const QString&) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QColor> askColour(const QColor&) override { return {}; }
-};
-class QuietDesktop : public Desktop {
-public:
-    void openUrl(const QString&) override {}
-    void setClipboardText(const QString&) override {}
-    QString clipboardText() const override { return {}; }
-};
 
 QByteArray serverBurst(int servers) {
     fakecore::BigCoreShape shape;
@@ -85,8 +73,8 @@ int main(int argc, char** argv) {
     none.add(0, [](QByteArrayView) {});
     const double cutMs = feedMs(bytes, none);
 
-    QuietPrompter prompter;
-    QuietDesktop desktop;
+    test::ScriptedPrompter prompter;
+    test::RecordingDesktop desktop;
     Clock clock;
     QTemporaryDir dir;
     Program program(prompter, desktop, clock, dir.path());
