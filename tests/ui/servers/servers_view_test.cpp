@@ -5,6 +5,7 @@
 #include "servers/country_flags.h"
 #include "servers/servers.h"
 #include "settings/settings.h"
+#include "supervisor/supervisor.h"
 #include "ui/shell_fixture.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ TEST_F(ServersView, FlagsShowForCountriesAndTheRequestMark) {
     EXPECT_EQ(program->console().lines().count("Flag for BR not found ;("), 1);
     EXPECT_TRUE(program->console().contains("10.0.0.3:4661"));
 
+    program->supervisor().tick();  // the status bars as the running program shows them
+    EXPECT_EQ(program->shell().sbarText(1), "Servers: (3/3)");
     const QImage shot = window->grab().toImage();
     ASSERT_TRUE(shot.save(pictureDir() + "/servers_view_flags.png"));
 
