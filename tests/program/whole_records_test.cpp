@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "supervisor/statistics.h"
 #include "support/headless_program.h"
+#include "support/recorded_login.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "uploads/uploads.h"
@@ -32,16 +33,8 @@ namespace {
 
 // Bodies (opcode + payload) of every frame of the recording, the greeting included.
 QList<QByteArray> recordedBodies() {
-    QFile file(QStringLiteral(TORVANE_RECORDED_CORE));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray all = file.readAll();
     QList<QByteArray> bodies;
-    for (qsizetype at = 0; at + 4 <= all.size();) {
-        const qint64 length = DecodeInt(QByteArrayView(all).sliced(at, 4));
-        if (length < 2 || at + 4 + length > all.size()) return {};  // not a whole recording
-        bodies.append(all.mid(at + 4, length));
-        at += 4 + length;
-    }
+    for (const test::RecordedFrame& f : test::RecordedLoginFrames()) bodies.append(f.body);
     return bodies;
 }
 

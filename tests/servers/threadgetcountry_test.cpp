@@ -168,45 +168,43 @@ TEST(CountryLookupThread, AnswersInQueueOrder) {
     EXPECT_EQ(registries.log, (QStringList{"ripe 10.0.0.5", "ripe 10.0.0.9", "ripe 10.0.0.12"}));
 }
 
-TEST(CountryLookupThread, SilentRegistryFailsOnlyItsRequest) {
-    Registries registries;
-    registries.ripe.silentTo("10.0.0.1");
-    registries.ripe.answer("10.0.0.2", "country: SE\n");
-    Tthreadgetcountry thread(registries.config(std::chrono::milliseconds(300)));
-    QSignalSpy found(&thread, &Tthreadgetcountry::countryFound);
-    QSignalSpy failed(&thread, &Tthreadgetcountry::lookupFailed);
-    thread.QueueLookup(1, "10.0.0.1");
-    thread.QueueLookup(2, "10.0.0.2");
+// A registry that stays silent or refuses fails only the request that needed it; the
+// thread answers the next one.
+TEST(CountryLookupThread, AFailingRegistryFailsOnlyItsRequest) {
+    struct Case {
+        const char* what;
+        QByteArray firstReply;  // empty: the first registry stays silent
+        bool refuseApnic;       // the first reply sends the request on to APNIC, which refuses
+        QByteArray country;
+    } cases[] = {
+        {"silent", {}, false, "SE"},
+        {"refused", "status: ALLOCATED UNSPECIFIED\n", true, "NO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Registries registries;
+        if (c.firstReply.isEmpty()) registries.ripe.silentTo("10.0.0.1");
+        else registries.ripe.answer("10.0.0.1", c.firstReply);
+        registries.ripe.answer("10.0.0.2", "country: " + c.country + "\n");
+        WhoisConfig config = registries.config(std::chrono::milliseconds(300));
+        if (c.refuseApnic) {
+            // A port that was just free again: nothing listens there any more.
+            QTcpServer closed;
+            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+            config.apnic = {QStringLiteral("127.0.0.1"), closed.serverPort()};
+        }
+        Tthreadgetcountry thread(config);
+        QSignalSpy found(&thread, &Tthreadgetcountry::countryFound);
+        QSignalSpy failed(&thread, &Tthreadgetcountry::lookupFailed);
+        thread.QueueLookup(1, "10.0.0.1");
+        thread.QueueLookup(2, "10.0.0.2");
 
-    ASSERT_TRUE(found.wait(5000));
-    ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(found.at(0).at(0).toInt(), 2);
-    EXPECT_EQ(found.at(0).at(1).toString(), "SE");
-}
-
-TEST(CountryLookupThread, RefusedRegistryFailsOnlyItsRequest) {
-    Registries registries;
-    registries.ripe.answer("10.0.0.1", "status: ALLOCATED UNSPECIFIED\n");
-    registries.ripe.answer("10.0.0.2", "country: NO\n");
-    WhoisConfig config = registries.config();
-    {
-        // A port that was just free again: nothing listens there any more.
-        QTcpServer closed;
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-        config.apnic = {QStringLiteral("127.0.0.1"), closed.serverPort()};
+        ASSERT_TRUE(found.wait(5000));
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.at(0).at(0).toInt(), 1);
+        EXPECT_EQ(found.at(0).at(0).toInt(), 2);
+        EXPECT_EQ(found.at(0).at(1).toString(), QString::fromLatin1(c.country));
     }
-    Tthreadgetcountry thread(config);
-    QSignalSpy found(&thread, &Tthreadgetcountry::countryFound);
-    QSignalSpy failed(&thread, &Tthreadgetcountry::lookupFailed);
-    thread.QueueLookup(1, "10.0.0.1");
-    thread.QueueLookup(2, "10.0.0.2");
-
-    ASSERT_TRUE(found.wait(5000));
-    ASSERT_EQ(failed.count(), 1);
-    EXPECT_EQ(failed.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(found.at(0).at(0).toInt(), 2);
-    EXPECT_EQ(found.at(0).at(1).toString(), "NO");
 }
 
 TEST(CountryLookupThread, HugeReplyIsReadUpToTheCap) {
