@@ -195,7 +195,7 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
                                  "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp",
                                  "graphupdateint", "mindlgraph", "minulgraph", "stats_bg", "stats_text",
                                  "stats_dl", "stats_ul", "whoisripe", "whoisapnic", "whoisarin", "whoisarin2",
-                                 "lookupname", "lookupaddress"}));
+                                 "lookupname", "lookupaddress", "notifydone"}));
     EXPECT_EQ(ini.keys("sizes"),
               (QList<QByteArray>{"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
                                  "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
