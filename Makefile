@@ -1,9 +1,10 @@
 # make run   installs what is missing, builds and starts Torvane
 # make test  the same, then runs the whole test suite headless
+# make demo  builds, then starts Torvane on the simulator's lively demo core
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test demo bench clean
 
 all: build
 
@@ -23,6 +24,9 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+demo:
+	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
