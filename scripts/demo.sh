@@ -62,11 +62,12 @@ done
 [ -n "$port" ] || { echo "demo: the core did not say its port" >&2; exit 1; }
 
 # The program connects at start-up to what config.ini names, with the password the core
-# takes (the program's default).
+# takes (the program's default); the download list shows its state colours.
 cat >"$folder/config.ini" <<INI
 [cfg]
 server=127.0.0.1
 port=$port
+colorlists=1
 INI
 # Another Torvane may hold the usual link port; the demo takes links on a port of its own.
 link_port=$(free_port) || { echo "demo: no free loopback port for links" >&2; exit 1; }

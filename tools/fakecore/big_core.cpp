@@ -166,7 +166,8 @@ QByteArray serverInfo(const BigCoreShape& shape, qint64 i) {
     const qint32 num = qint32(i + 1);
     WireWriter w;
     w.int32(num).int32(DonkeyNetwork);
-    if (num % 13 == 0) w.int8(1).string("server" + QByteArray::number(num) + ".bigcore.example");
+    if (num % 13 == 0)
+        w.int8(1).string("server" + QByteArray::number(num) + (shape.believable ? ".example.net" : ".bigcore.example"));
     else w.int8(0).ipv4(r.ip());
     w.int16(quint16(1024 + r.below(60000)));
     w.int32(qint32(r.below(120)) - 20);  // scores go below zero too

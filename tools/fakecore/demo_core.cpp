@@ -203,10 +203,13 @@ QByteArray DemoCore::answerSearch(QByteArrayView startSearch) {
     static const char* const variants[] = {" [1080p].mkv", " 720p.avi", " (complete).zip", " - part 1.avi",
                                            " remastered.mkv", " (FLAC).zip", ".pdf", " DVDRip.avi"};
     Random r(m_shape.seed, KSearch, quint64(m_nextResult));
+    const quint32 offset = r.below(8);
     QByteArray out;
     for (int k = 0; k < ResultsPerSearch; ++k) {
         const qint64 i = m_nextResult++;
-        const QByteArray name = words + variants[(k + r.below(8)) % std::size(variants)];
+        // Each variant once, then again as a second copy.
+        const QByteArray copy = k < qint64(std::size(variants)) ? QByteArray() : QByteArray(" (copy)");
+        const QByteArray name = words + copy + variants[(k + offset) % std::size(variants)];
         out += frame(ResultInfo, resultInfoPayload(m_shape, i, name));
         out += frame(SearchResult, WireWriter().int32(search).int32(qint32(i + 1)).take());
     }
