@@ -49,17 +49,20 @@ free_port() {
   return 1
 }
 
-# The core picks its own free port and says which.
+# The core picks its own free port and says which; beside it a whois server that tells
+# the servers' countries, so that flags show without the network.
 "$build/tools/fakecore/fakecore" --port 0 --demo --seed "${DEMO_SEED:-1}" >"$core_log" 2>&1 &
 core_pid=$!
 port=
+whois_port=
 for _ in $(seq 100); do
   port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$core_log")
-  [ -n "$port" ] && break
+  whois_port=$(sed -n 's/^whois on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$core_log")
+  [ -n "$port" ] && [ -n "$whois_port" ] && break
   kill -0 "$core_pid" 2>/dev/null || { echo "demo: the core did not start:" >&2; cat "$core_log" >&2; exit 1; }
   sleep 0.1
 done
-[ -n "$port" ] || { echo "demo: the core did not say its port" >&2; exit 1; }
+[ -n "$port" ] && [ -n "$whois_port" ] || { echo "demo: the core did not say its ports" >&2; exit 1; }
 
 # The program connects at start-up to what config.ini names, with the password the core
 # takes (the program's default); the download list shows its state colours.
@@ -68,6 +71,7 @@ cat >"$folder/config.ini" <<INI
 server=127.0.0.1
 port=$port
 colorlists=1
+whoisripe=127.0.0.1:$whois_port
 INI
 # Another Torvane may hold the usual link port; the demo takes links on a port of its own.
 link_port=$(free_port) || { echo "demo: no free loopback port for links" >&2; exit 1; }

@@ -69,6 +69,14 @@ TEST(DemoScript, StartsTheProgramOnTheDemoCoreAndLeavesNothingBehind) {
         // Connected: the core shows the program's packets, its password among them.
         ASSERT_TRUE(waitUntil([&] { return fileText(coreLog).contains("<- opcode 5 length"); }, StartBoundMs))
             << fileText(coreLog).toStdString() << out.toStdString();
+        // The demo's state came through: the program asks the core's whois server for the
+        // countries of the servers it shows.
+        EXPECT_TRUE(fileText(folder + "/config.ini").contains("whoisripe=127.0.0.1:"));
+        EXPECT_TRUE(waitUntil([&] { return QRegularExpression(QStringLiteral(R"(whois [0-9.]+ -> [A-Z]{2})"))
+                                           .match(QString::fromUtf8(fileText(coreLog)))
+                                           .hasMatch(); },
+                              StartBoundMs))
+            << fileText(coreLog).right(2000).toStdString();
         EXPECT_TRUE(alive(corePid));
         EXPECT_TRUE(alive(programPid));
 

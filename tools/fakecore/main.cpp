@@ -1,6 +1,7 @@
 // fakecore: the core simulator by hand. Listens on 127.0.0.1, greets every connection,
 // prints each packet the program sends and optionally plays a scenario file.
 
+#include "fakecore/country_whois.h"
 #include "fakecore/demo_core.h"
 #include "fakecore/fake_core.h"
 
@@ -99,7 +100,17 @@ int main(int argc, char** argv) {
         demo.reset();
         demoTimer.stop();
     });
+    // Beside the demo core, a whois server that knows every address's country.
+    fakecore::CountryWhois whois;
     if (cli.isSet(demoOpt)) {
+        if (!whois.listen()) {
+            err << "fakecore: cannot listen for whois on 127.0.0.1\n";
+            return 1;
+        }
+        out << "whois on 127.0.0.1:" << whois.port() << Qt::endl;
+        QObject::connect(&whois, &fakecore::CountryWhois::answered, [&](const QByteArray& query, const QByteArray& country) {
+            out << "whois " << query << " -> " << country << Qt::endl;
+        });
         QObject::connect(&core, &fakecore::FakeCore::packetReceived, [&](const fakecore::Packet& p) {
             if (p.opcode == 5 && !demo) {
                 demo = std::make_unique<fakecore::DemoCore>(seed);

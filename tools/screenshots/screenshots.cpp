@@ -6,6 +6,7 @@
 //   --demo   the window connected to the simulator's demo core (fakecore --demo), after
 //            half a minute of it, instead of a few sample rows; the same window make demo shows
 
+#include "fakecore/country_whois.h"
 #include "fakecore/demo_core.h"
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
@@ -77,8 +78,11 @@ bool runUntil(const std::function<bool()>& done, int ms = 30000) {
 
 // The program logs in to the demo core, which then runs for `seconds` (without waiting
 // for the clock); a search is answered and a download selected, as a user would have it.
-bool runDemo(Program& program, fakecore::FakeCore& core, fakecore::DemoCore& demo, int seconds) {
-    if (!core.listen()) return false;
+// `whois` tells the servers' countries, for their flags.
+bool runDemo(Program& program, fakecore::FakeCore& core, fakecore::CountryWhois& whois, fakecore::DemoCore& demo,
+             int seconds) {
+    if (!core.listen() || !whois.listen()) return false;
+    program.settings().set(S::whoisripe, QStringLiteral("127.0.0.1:%1").arg(whois.port()));
     program.settings().set(S::host, QStringLiteral("127.0.0.1"));
     program.settings().set(S::port, QString::number(core.port()));
     program.settings().set(S::colorlists, true);
@@ -101,6 +105,13 @@ bool runDemo(Program& program, fakecore::FakeCore& core, fakecore::DemoCore& dem
     ReportList& results = program.lists().get(QStringLiteral("searchresult"));
     if (!runUntil([&] { return results.count() > 0; })) return false;
     running.selectRow(1);
+    // The flags of the servers in the list, once their countries are known.
+    ReportList& servers = program.lists().get(QStringLiteral("serverlist"));
+    runUntil([&] {
+        for (int r = 0; r < servers.count(); ++r)
+            if (servers.text(r, 1) == QLatin1String("REQUEST")) return false;
+        return true;
+    }, 10000);
     return true;
 }
 
@@ -136,9 +147,10 @@ int main(int argc, char** argv) {
     Program program(prompter, desktop, clock, programDir.path());
     MainWindow window(program);
     fakecore::FakeCore core;
+    fakecore::CountryWhois whois;
     fakecore::DemoCore demo;
     if (demoCore) {
-        if (!runDemo(program, core, demo, 31)) {
+        if (!runDemo(program, core, whois, demo, 31)) {
             std::fprintf(stderr, "the demo core did not get through to the program\n");
             return 1;
         }
