@@ -23,7 +23,7 @@ namespace {
 const QString LowerA = QStringLiteral("00112233445566778899aabbccddeeff");
 const QString LowerB = QStringLiteral("ffeeddccbbaa99887766554433221100");
 
-class ListLinks : public WindowOnCore {
+class FileListLinkItems : public WindowOnCore {
 protected:
     void SetUp() override {
         WindowOnCore::SetUp();
@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(ListLinks, CopyItemsEchoEachLinkAndJoinThemOnTheClipboard) {
+TEST_F(FileListLinkItems, CopyItemsEchoEachLinkAndJoinThemOnTheClipboard) {
     struct Case {
         const char* list;
         const char* menu;
@@ -118,7 +118,7 @@ TEST_F(ListLinks, CopyItemsEchoEachLinkAndJoinThemOnTheClipboard) {
     EXPECT_FALSE(find<QAction>("Copylinktoclipboard4")->isEnabled());
 }
 
-TEST_F(ListLinks, LookupOpensTheSearchAddressOfTheOneSelectedResult) {
+TEST_F(FileListLinkItems, LookupOpensTheSearchAddressOfTheOneSelectedResult) {
     program->settings().set(S::lookupname, QStringLiteral("Example Files"));
     program->settings().set(S::lookupaddress, QStringLiteral("http://files.example"));
     QAction* lookup = find<QAction>("webLookup");
@@ -144,7 +144,7 @@ TEST_F(ListLinks, LookupOpensTheSearchAddressOfTheOneSelectedResult) {
     EXPECT_EQ(program->console().lines(), console);  // the look-up writes nothing
 }
 
-TEST_F(ListLinks, RunningDownloadsPopupCopiesTheShownNames) {
+TEST_F(FileListLinkItems, RunningDownloadsPopupCopiesTheShownNames) {
     // Showing its second name; the other running file is not selected.
     FileInfoBody shown;
     shown.num = 9;
