@@ -256,7 +256,9 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
         const RunningMenuState m = menus.PopupMenu1Popup();
         auto* popup = new QMenu(running);
         popup->setObjectName(QStringLiteral("PopupMenu1"));
-        popup->setAttribute(Qt::WA_DeleteOnClose);
+        // However it goes away (an item chosen, a click elsewhere, Escape); an item's action
+        // has run by the time the deferred delete is handled.
+        QObject::connect(popup, &QMenu::aboutToHide, popup, &QObject::deleteLater);
         QMenu& menu = *popup;
         QAction* title = menu.addAction(m.title);
         QFont bold = title->font();

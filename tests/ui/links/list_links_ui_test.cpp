@@ -180,8 +180,8 @@ TEST_F(FileListLinkItems, RunningDownloadsPopupCopiesTheShownNames) {
         item->trigger();
         EXPECT_EQ(desktop.clipboard, c.text);
         EXPECT_EQ(program->console().lines().mid(before), QStringList{c.text});
-        popup->close();
         QPointer<QMenu> closed(popup);
+        QTest::keyClick(popup, Qt::Key_Escape);
         ASSERT_TRUE(waitUntil([&] { return closed.isNull(); }));  // each opening builds its own
     }
 }
