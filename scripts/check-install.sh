@@ -47,8 +47,8 @@ fi
 
 # The menu entry: valid, and saying what the menu and the browsers need.
 if [ -f "$prefix/$desktop" ]; then
-  out=$(desktop-file-validate "$prefix/$desktop" 2>&1) || fail "desktop-file-validate: $out"
-  [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
+  # Remarks count as failures too, even those it lets pass.
+  out=$(desktop-file-validate "$prefix/$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
   for line in 'Type=Application' 'Name=Torvane' 'Exec=torvane %u' 'Icon=torvane' \
               'Categories=Network;P2P;FileTransfer;' 'MimeType=x-scheme-handler/ed2k;x-scheme-handler/fha;'; do
     grep -qxF "$line" "$prefix/$desktop" || fail "$desktop lacks the line: $line"
