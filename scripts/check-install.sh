@@ -66,6 +66,16 @@ if [ -f "$prefix/$metainfo" ]; then
   grep -qF '<binary>torvane</binary>' "$prefix/$metainfo" || fail "$metainfo does not provide the binary torvane"
 fi
 
+# The plug-in interface builds on its own from where it was installed, as plug-in authors
+# will use it, in C and in C++ (where the compilers are at hand).
+for language in "cc c11 c" "c++ c++17 c++"; do
+  read -r compiler standard name <<< "$language"
+  [ -f "$prefix/include/torvane/plugin.h" ] && command -v "$compiler" >/dev/null || continue
+  out=$(printf '#include <torvane/plugin.h>\n' | "$compiler" -std="$standard" -Wall -Wextra -pedantic -Werror \
+        -fsyntax-only -I"$prefix/include" -x "$name" - 2>&1) ||
+    fail "the installed torvane/plugin.h does not compile as $name: $out"
+done
+
 # Every PNG size is a PNG of that many pixels (width and height from its IHDR chunk).
 for n in "${icon_sizes[@]}"; do
   png="$prefix/share/icons/hicolor/${n}x${n}/apps/torvane.png"
