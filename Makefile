@@ -1,10 +1,11 @@
 # make run   installs what is missing, builds and starts Torvane
 # make test  the same, then runs the whole test suite headless
+# make package  the same, then the Debian package build/torvane_<version>_<arch>.deb
 # make demo  builds, then starts Torvane on the simulator's lively demo core
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test demo bench clean
+.PHONY: all deps configure build run test package demo bench clean
 
 all: build
 
@@ -24,6 +25,9 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 demo:
 	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
