@@ -17,9 +17,11 @@ public:
     static constexpr const char* Path = "/org/freedesktop/Notifications";
     static constexpr const char* Interface = "org.freedesktop.Notifications";
 
-    // `appName` names the sender to the service; `icon` goes with every message as its
-    // picture (the image-data hint), none when null.
-    explicit DesktopNotifier(const QString& appName, const QImage& icon = QImage(), QObject* parent = nullptr);
+    // `appName` names the sender to the service; `iconName` is both its icon in the
+    // desktop's icon theme and its menu entry (installed under that one name); `icon` goes
+    // with every message as its picture too (the image-data hint), so that a program that
+    // is not installed shows it as well.
+    DesktopNotifier(const QString& appName, const QString& iconName, const QImage& icon, QObject* parent = nullptr);
 
     // Sends the message; returns false when it went to balloonWanted straight away
     // because no service is there to take it.
@@ -32,7 +34,11 @@ signals:
     void balloonWanted(const QString& summary, const QString& body);
 
 private:
+    // The Notify call; `markup`: the service reads markup in the body, which is escaped.
+    void send(const QString& summary, const QString& body, bool markup);
+
     QString m_appName;
+    QString m_iconName;
     QImage m_icon;  // ARGB32, as the image-data hint carries it
 };
 

@@ -119,8 +119,10 @@ void Program::buildSearches() {
 }
 
 void Program::buildNotifications() {
-    // The idle tray picture is the program's own icon.
-    m_notifier = std::make_unique<DesktopNotifier>(QStringLiteral("Torvane"), DrawTrayIcon(2, 64));
+    // The installed icon and menu entry are both "torvane"; the idle tray picture goes along
+    // for a program that is not installed.
+    m_notifier = std::make_unique<DesktopNotifier>(QStringLiteral("Torvane"), QStringLiteral("torvane"),
+                                                   DrawTrayIcon(2, 64));
     connect(m_downloads.get(), &Downloads::downloadCompleted, m_notifier.get(), [this](qint32, const QString& name) {
         if (m_settings.get(S::notifydone)) m_notifier->notify(QStringLiteral("Download complete"), name);
     });

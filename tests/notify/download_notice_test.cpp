@@ -36,6 +36,7 @@ public:
         int timeout = 0;
     };
     QList<Call> calls;
+    QStringList capabilities = {QStringLiteral("body")};
     bool refuse = false;
     int refused = 0;
 
@@ -50,7 +51,7 @@ public slots:
         calls.append({app, replaces, icon, summary, body, actions, hints, timeout});
         return uint(calls.size());
     }
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
 };
 
 // The service on a connection of its own, so the program's calls go through the bus.
@@ -136,6 +137,7 @@ TEST_F(DownloadNotice, GoesToTheNotificationServiceWithTheProgramsNameIconAndThe
     EXPECT_EQ(call.replaces, 0u);
     EXPECT_EQ(call.timeout, -1);
     EXPECT_TRUE(call.actions.isEmpty());
+    EXPECT_EQ(call.icon, "torvane");
     EXPECT_EQ(call.hints.value("desktop-entry").toString(), "torvane");
     // The icon: the program's own picture, pixel for pixel.
     ASSERT_TRUE(call.hints.contains("image-data"));
@@ -155,6 +157,27 @@ TEST_F(DownloadNotice, GoesToTheNotificationServiceWithTheProgramsNameIconAndThe
     // The body is the name the finished list shows.
     ReportList& finished = list("downloaded");
     EXPECT_EQ(finished.text(finished.findRecord(7), 1), call.body);
+}
+
+TEST_F(DownloadNotice, TheNameIsEscapedForAServiceThatReadsMarkup) {
+    ServiceOnBus service(recorder);
+    ASSERT_TRUE(service.ok());
+    const struct {
+        QStringList capabilities;
+        const char* body;
+    } cases[] = {
+        {{"body", "body-markup"}, "Tom &amp; Jerry &lt;b&gt;.avi"},
+        {{"body", "actions"}, "Tom & Jerry <b>.avi"},
+    };
+    qint32 num = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        recorder.calls.clear();
+        recorder.capabilities = c.capabilities;
+        completeDownload(++num, "Tom & Jerry <b>.avi");
+        ASSERT_TRUE(waitUntil([&] { return !recorder.calls.isEmpty(); }));
+        EXPECT_EQ(recorder.calls.first().body, c.body);
+    }
 }
 
 TEST_F(DownloadNotice, WithoutAServiceOrWhenItRefusesTheTrayShowsIt) {

@@ -14,7 +14,7 @@ namespace {
 // Random streams of the demo's own, beside the big core's record kinds.
 enum DemoKind : quint64 { KSecond = KFirstFree, KSearch };
 
-// Opcodes the demo sends beyond the big core's.
+// The messages the demo sends after the login burst, by opcode.
 enum : quint16 {
     ClientState = 16,
     ConsoleText = 19,
@@ -76,7 +76,10 @@ QByteArray DemoCore::login() const {
         w.int64(m_uploaded[size_t(j)]).int32(0).raw(fileMd4(m_shape, j));
         out += frame(SharedFileInfo, w.take());
     }
-    out += frame(ConsoleText, WireWriter().string("Core started; 40 downloads, 12 shared files.\n").take());
+    out += frame(ConsoleText, WireWriter()
+                                  .string("Core started; " + QByteArray::number(m_shape.downloads) + " downloads, " +
+                                          QByteArray::number(SharedFiles) + " shared files.\n")
+                                  .take());
     return out;
 }
 
