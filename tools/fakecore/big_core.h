@@ -29,6 +29,8 @@ struct BigCoreShape {
     // Every record twice, as a core sends them to a GUI that logs in just after the
     // core started: the whole state, then the whole state again.
     bool twice = false;
+
+    bool operator==(const BigCoreShape&) const = default;
 };
 
 // "seed=7 twice downloads=10 chunks=3 servers=0 clients=20 sources=2 results=5
@@ -50,6 +52,7 @@ public:
     // never split) or the burst is over. Returns false once nothing is left.
     bool fill(QByteArray& out, qint64 bytes);
     bool atEnd() const { return m_phase == Phase::Done; }
+    const BigCoreShape& shape() const { return m_shape; }
 
     // What was handed out so far: frames per opcode, and all bytes.
     const QMap<quint16, qint64>& frames() const { return m_frames; }

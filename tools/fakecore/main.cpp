@@ -2,6 +2,7 @@
 // prints each packet the program sends and optionally plays a scenario file.
 
 #include "fakecore/fake_core.h"
+#include "fakecore/scenario.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,7 +27,10 @@ int main(int argc, char** argv) {
                    "then a few state changes every 100 ms.");
     const QCommandLineOption seedOpt("seed", "Seed of the big core's records.", "n", "1");
     const QCommandLineOption twiceOpt("twice", "Send every record of the big core twice (an early login).");
-    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt});
+    const QCommandLineOption aheadOpt(
+        "ahead", "Generate every big core burst before listening and send it from memory, so the program "
+                 "never waits for the generator.");
+    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt, aheadOpt});
     cli.process(app);
 
     QTextStream out(stdout);
@@ -72,6 +76,10 @@ int main(int argc, char** argv) {
         scenarioText = QStringLiteral("wait-for 5\nbigcore seed=%1%2\ntrickle\n")
                            .arg(seed)
                            .arg(cli.isSet(twiceOpt) ? QStringLiteral(" twice") : QString());
+    }
+    if (cli.isSet(aheadOpt)) {
+        for (const fakecore::ScenarioStep& step : fakecore::parseScenario(scenarioText).steps)
+            if (step.kind == fakecore::ScenarioStep::BigCore) core.prepareBigCore(step.shape);
     }
     const quint16 port = quint16(cli.value(portOpt).toUInt(&ok));
     if (!ok || !core.listen(port)) {
