@@ -12,7 +12,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           fonts-dejavu-core   # fonts: offscreen pictures need one to draw text
           famfamfam-flag-png  # flag artwork, assembled into the flag picture at build time
           xdg-utils           # xdg-mime: tests check the ed2k/fha handler registration
-          xvfb xdotool)       # start-up boxes of the real program, answered under a virtual display
+          xvfb xdotool        # start-up boxes of the real program, answered under a virtual display
+          linux-perf)         # perf: profiling the benchmarks (bench_e2e_login)
 
 missing=()
 for p in "${packages[@]}"; do
