@@ -227,7 +227,9 @@ void Downloads::onFileAddSource(QByteArrayView body) {
     if (!client || client->state == '7' || fileNum < 0) return;
     file_info* file = m_files.find(fileNum);
     if (!file || !m_files.addSource(*file, clientNum, client->state)) return;
-    showSourceCounts({file});
+    // One file, and a login brings hundreds of thousands of these: no list for it.
+    m_running.recordChanged(file->num, DlSrcs);
+    m_running.requestSort();
 }
 
 // The Srcs cells of the running rows of `files` show their counters.

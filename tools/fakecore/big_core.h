@@ -32,6 +32,8 @@ struct BigCoreShape {
     // Names and sizes as a user's core has them (titles, nicknames, server names; files
     // of 1 to `chunks` chunks) instead of numbered ones. The record numbers stay the same.
     bool believable = false;
+
+    bool operator==(const BigCoreShape&) const = default;
 };
 
 // One independent, reproducible random stream per record: the same record comes out the
@@ -100,6 +102,7 @@ public:
     // never split) or the burst is over. Returns false once nothing is left.
     bool fill(QByteArray& out, qint64 bytes);
     bool atEnd() const { return m_phase == Phase::Done; }
+    const BigCoreShape& shape() const { return m_shape; }
 
     // What was handed out so far: frames per opcode, and all bytes.
     const QMap<quint16, qint64>& frames() const { return m_frames; }

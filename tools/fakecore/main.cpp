@@ -4,6 +4,7 @@
 #include "fakecore/country_whois.h"
 #include "fakecore/demo_core.h"
 #include "fakecore/fake_core.h"
+#include "fakecore/scenario.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption demoOpt(
         "demo", "After the password, a small believable core that keeps changing every second: downloads, "
                 "servers, sources, uploads, chat, console lines; searches are answered.");
-    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt, demoOpt});
+    const QCommandLineOption aheadOpt(
+        "ahead", "Generate every big core burst before listening and send it from memory, so the program "
+                 "never waits for the generator.");
+    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt, demoOpt, aheadOpt});
     cli.process(app);
 
     QTextStream out(stdout);
@@ -79,6 +83,10 @@ int main(int argc, char** argv) {
         scenarioText = QStringLiteral("wait-for 5\nbigcore seed=%1%2\ntrickle\n")
                            .arg(seed)
                            .arg(cli.isSet(twiceOpt) ? QStringLiteral(" twice") : QString());
+    }
+    if (cli.isSet(aheadOpt)) {
+        for (const fakecore::ScenarioStep& step : fakecore::parseScenario(scenarioText).steps)
+            if (step.kind == fakecore::ScenarioStep::BigCore) core.prepareBigCore(step.shape);
     }
     const quint16 port = quint16(cli.value(portOpt).toUInt(&ok));
     if (!ok || !core.listen(port)) {
