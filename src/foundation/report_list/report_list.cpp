@@ -790,11 +790,6 @@ bool ReportList::matches(int slot) const {
         return m_source ? m_source->cellText(s.id, column) : QString();
     };
     const int columns = int(m_columns.size());
-    if (m_filterColumns.isEmpty()) {
-        for (int c = 0; c < columns; ++c)
-            if (cell(c).contains(m_filter, Qt::CaseInsensitive)) return true;
-        return false;
-    }
     for (int c : m_filterColumns)
         if (c >= 0 && c < columns && cell(c).contains(m_filter, Qt::CaseInsensitive)) return true;
     return false;
@@ -819,7 +814,15 @@ void ReportList::filterNow() {
     emit filtered();
 }
 
-void ReportList::setFilter(const QString& text, const QList<int>& columns) {
+QList<int> ReportList::filterColumns() const {
+    if (!m_wordColumns.isEmpty()) return m_wordColumns;
+    QList<int> all(m_columns.size());
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+}
+
+void ReportList::setFilter(const QString& text, const QList<int>& chosen) {
+    const QList<int> columns = chosen.isEmpty() ? filterColumns() : chosen;
     if (text == m_filter && columns == m_filterColumns) return;
     // Typing on narrows the rows shown: the hidden ones stay hidden unasked.
     const bool narrowing =

@@ -125,6 +125,13 @@ public:
     // in the next event-loop turn (at once with filterNow), so a burst re-filters once.
     void setFilter(const QString& text, const QList<int>& columns = {});
     QString filterText() const { return m_filter; }
+    // The columns a filter reads when it names none: those that hold words (names,
+    // networks, states), all when empty. Number columns (sizes, rates, times) are left out
+    // by the lists that have them: what users type is a name, a number would match rows
+    // by chance, and a rate changing every second would show and hide rows as it goes;
+    // they are also the costly cells to format.
+    void setFilterColumns(const QList<int>& columns) { m_wordColumns = columns; }
+    QList<int> filterColumns() const;  // every column the list's filter reads
     bool isFiltered() const { return !m_filter.isEmpty(); }
     bool isShown(int row) const;     // false for a hidden row or no row
     int shownCount() const { return rowCount(); }
@@ -215,7 +222,8 @@ private:
     std::vector<int> m_dirty;  // slots of dirty rows
     int m_sortRuns = 0;
     QString m_filter;
-    QList<int> m_filterColumns;  // empty: all
+    QList<int> m_filterColumns;  // the columns the filter reads
+    QList<int> m_wordColumns;    // empty: all
     bool m_filterPending = false;
     std::vector<int> m_shown;  // while filtered: model row -> list row
 
