@@ -197,7 +197,8 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
                                  "stats_dl", "stats_ul", "whoisripe", "whoisapnic", "whoisarin", "whoisarin2",
                                  "lookupname", "lookupaddress"}));
     EXPECT_EQ(ini.keys("sizes"),
-              (QList<QByteArray>{"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
+              (QList<QByteArray>{"mainheight", "mainwidth", "mainleft", "maintop", "lastdownloadedheight",
+                                 "lastconsolepanelheight",
                                  "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
                                  "lastprivmsgpanelheight"}));
     EXPECT_EQ(ini.keys("stats"), (QList<QByteArray>{"alldlcounter", "allulcounter", "olddlcounter", "oldulcounter"}));
@@ -205,7 +206,8 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
     EXPECT_EQ(ini.value("cfg", "port"), QByteArray("4001"));
     EXPECT_EQ(ini.value("cfg", "reconnect"), QByteArray("1"));
     EXPECT_EQ(ini.value("cfg", "autoclearservers"), QByteArray("0"));
-    EXPECT_EQ(ini.value("sizes", "mainheight"), QByteArray("665"));
+    EXPECT_EQ(ini.value("sizes", "mainheight"), QByteArray("700"));
+    EXPECT_EQ(ini.value("sizes", "mainleft"), QByteArray("-1"));
     // Loading what was saved gives the same settings.
     Settings again;
     loadConfig(again, path(), Key);
