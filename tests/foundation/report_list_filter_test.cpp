@@ -212,8 +212,10 @@ TEST(ReportListFilter, HiddenRowsLeaveTheSelectionAndSortingKeepsWorking) {
     for (int r : {2, 3, 4, 5}) list->selectRow(r);
     list->setCurrentRow(3);
     const QPersistentModelIndex held = list->index(5, NameCol);
+    QSignalSpy selectionChanged(list->selectionModel(), &QItemSelectionModel::selectionChanged);
 
     list->setFilter(QStringLiteral("odd"));
+    EXPECT_EQ(selectionChanged.count(), 1);  // those who follow the selection look again
     EXPECT_EQ(list->rowCount(), 10);
     EXPECT_EQ(list->selectedRows(), (QList<int>{3, 5}));  // list rows; the even ones dropped
     EXPECT_FALSE(list->isSelected(2));
@@ -228,6 +230,7 @@ TEST(ReportListFilter, HiddenRowsLeaveTheSelectionAndSortingKeepsWorking) {
     EXPECT_EQ(list->selectedRows(), (QList<int>{3, 5}));
     EXPECT_EQ(list->currentRow(), -1);
     list->setCurrentRow(3);
+    selectionChanged.clear();
 
     // Sorting the shown rows by ID descending: the selection stays on its rows.
     list->sortBy(IdCol, true);
@@ -241,6 +244,8 @@ TEST(ReportListFilter, HiddenRowsLeaveTheSelectionAndSortingKeepsWorking) {
     EXPECT_EQ(list->caption(list->currentRow()), QStringLiteral("3"));
     EXPECT_EQ(held.row(), 7);
     EXPECT_EQ(held.data().toString(), QStringLiteral("odd 5"));
+
+    EXPECT_EQ(selectionChanged.count(), 0);  // the same rows stay selected through the sort
 
     // Clearing the filter shows every row again, still sorted; the selection stays.
     list->setFilter(QString());

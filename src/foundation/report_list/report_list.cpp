@@ -699,30 +699,23 @@ bool ReportList::applyOrder(int first, const std::vector<int>& order) {
     for (int i = 0; i < size && identity; ++i) identity = order[i] == first + i;
     if (identity) return false;
 
+    const auto reorder = [&] {
+        std::vector<int> stretch;
+        stretch.reserve(size);
+        for (int i : order) stretch.push_back(m_rows[i]);
+        for (int i = 0; i < size; ++i) {
+            m_rows[first + i] = stretch[i];
+            m_slots[stretch[i]].row = first + i;
+        }
+    };
     if (isFiltered()) {
-        changeLayout(
-            [&] {
-                std::vector<int> stretch;
-                stretch.reserve(size);
-                for (int i : order) stretch.push_back(m_rows[i]);
-                for (int i = 0; i < size; ++i) {
-                    m_rows[first + i] = stretch[i];
-                    m_slots[stretch[i]].row = first + i;
-                }
-            },
-            QAbstractItemModel::VerticalSortHint);
+        changeLayout(reorder, QAbstractItemModel::VerticalSortHint);
         return true;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(size);
     for (int i = 0; i < size; ++i) newRow[order[i] - first] = first + i;
-    std::vector<int> stretch;
-    stretch.reserve(size);
-    for (int i : order) stretch.push_back(m_rows[i]);
-    for (int i = 0; i < size; ++i) {
-        m_rows[first + i] = stretch[i];
-        m_slots[stretch[i]].row = first + i;
-    }
+    reorder();
     const QModelIndexList before = persistentIndexList();
     QModelIndexList from, to;
     for (const QModelIndex& i : before) {
@@ -858,6 +851,12 @@ void ReportList::rebuildShown() {
 }
 
 void ReportList::changeLayout(const std::function<void()>& change, QAbstractItemModel::LayoutChangeHint hint) {
+    const auto selectedCount = [this] {
+        qsizetype n = 0;
+        for (const QItemSelectionRange& range : m_selection.selection()) n += range.height();
+        return n;
+    };
+    const qsizetype selectedBefore = selectedCount();
     emit layoutAboutToBeChanged({}, hint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> slotOf;
@@ -876,6 +875,9 @@ void ReportList::changeLayout(const std::function<void()>& change, QAbstractItem
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, hint);
+    // The selection model drops the rows that went or were hidden without a word; those
+    // who follow the selection (the details of the selected download) look again.
+    if (selectedCount() != selectedBefore) emit m_selection.selectionChanged({}, {});
 }
 
 }  // namespace torvane

@@ -134,7 +134,6 @@ public:
     QList<int> filterColumns() const;  // every column the list's filter reads
     bool isFiltered() const { return !m_filter.isEmpty(); }
     bool isShown(int row) const;     // false for a hidden row or no row
-    int shownCount() const { return rowCount(); }
     int shownRow(int row) const;     // the model row of a list row, -1 while hidden
     int listRow(int shown) const;    // the list row of a model row, -1 if none
     void filterNow();                // the pending re-filter, at once
