@@ -59,7 +59,7 @@ TEST_F(ConfigFile, MissingFileGivesEveryDefault) {
         if (d.section != "columns") ++stored;
         EXPECT_EQ(settings.value(d.id), d.defaultValue) << qPrintable(d.name);
     }
-    EXPECT_EQ(stored, 53);  // in cfg, sizes and stats
+    EXPECT_EQ(stored, 55);  // in cfg, sizes and stats
     EXPECT_EQ(settings.get(S::port), "4001");
     EXPECT_EQ(settings.get(S::pass), "murkel");
     EXPECT_FALSE(settings.get(S::autoclearservers));
