@@ -1,10 +1,11 @@
 # make run   installs what is missing, builds and starts Torvane
 # make test  the same, then runs the whole test suite headless
 # make package  the same, then the Debian package build/torvane_<version>_<arch>.deb
+# make demo  builds, then starts Torvane on the simulator's lively demo core
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test package bench clean
+.PHONY: all deps configure build run test package demo bench clean
 
 all: build
 
@@ -27,6 +28,9 @@ test: build
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+demo:
+	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

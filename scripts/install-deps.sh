@@ -12,7 +12,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           fonts-dejavu-core   # fonts: offscreen pictures need one to draw text
           famfamfam-flag-png  # flag artwork, assembled into the flag picture at build time
           xdg-utils           # xdg-mime: tests check the ed2k/fha handler registration
-          xvfb xdotool)       # start-up boxes of the real program, answered under a virtual display
+          xvfb xdotool        # start-up boxes of the real program, answered under a virtual display
+          dbus)               # dbus-run-session: the notification tests run on a bus of their own
 
 missing=()
 for p in "${packages[@]}"; do
