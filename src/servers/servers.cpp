@@ -27,7 +27,8 @@ const ListDefinition ServerListDefinition{
     "serverlist",
     {{"ID", 40, R::BuiltIn}, {"", 19, R::BuiltIn}, {"Network", 16, R::BuiltIn}, {"Address", 120, R::BuiltIn},
      {"State", 80, R::BuiltIn}, {"Users", 50, R::BuiltIn}, {"Files", 50, R::BuiltIn}, {"Info", FillWidth, R::BuiltIn}},
-    ReportList::SortStyle::Toggle};
+    ReportList::SortStyle::Toggle,
+    {SvNetwork, SvAddress, SvState, SvInfo}};
 
 // "host" or "host:port"; the whois port when none is given or it is not a port number.
 WhoisEndpoint endpointOf(const QString& text) {

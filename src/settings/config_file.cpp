@@ -216,9 +216,9 @@ bool saveConfig(const Settings& settings, const QString& path, quint32 passwordK
     ini.setValue(Cfg, ScrambledPasswordKey, ToHexPairs(ScramblePassword(password, passwordKey)));
     for (const char* key : CfgWriteOrder) put(Cfg, key);
     ini.remove(Cfg, PlainPasswordKey);
-    for (const char* key : {"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
-                            "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
-                            "lastprivmsgpanelheight"})
+    for (const char* key : {"mainheight", "mainwidth", "mainleft", "maintop", "lastdownloadedheight",
+                            "lastconsolepanelheight", "lastuserpanelwidth", "lastuploadpanelheight",
+                            "lastfriendspanelwidth", "lastprivmsgpanelheight"})
         put(Sizes, key);
     for (const char* key : {"alldlcounter", "allulcounter", "olddlcounter", "oldulcounter"}) put(Stats, key);
     // A list whose layout was never changed has nothing in the file.
