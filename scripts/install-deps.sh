@@ -7,7 +7,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
           fonts-dejavu-core   # fonts: offscreen pictures need one to draw text
           famfamfam-flag-png  # flag artwork, assembled into the flag picture at build time
-          xdg-utils)          # xdg-mime: tests check the ed2k/fha handler registration
+          xdg-utils           # xdg-mime: tests check the ed2k/fha handler registration
+          clang libclang-rt-14-dev)  # make fuzz: libFuzzer, ASan and UBSan runtimes
 
 missing=()
 for p in "${packages[@]}"; do
