@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds and starts Torvane
 # make test  the same, then runs the whole test suite headless
+# make package  the same, then the Debian package build/torvane_<version>_<arch>.deb
 # make fuzz  builds every fuzz target with clang, ASan and UBSan, and seeds corpus/
 # make fuzz-run T=fuzz_receiver SECONDS=1200   runs one target on its corpus
 BUILD_DIR ?= build
@@ -11,7 +12,7 @@ RECORDED ?= ../shared/data/bigcore-login-v11.bin
 T ?= fuzz_receiver
 SECONDS ?= 600
 
-.PHONY: all deps configure build run test bench clean fuzz fuzz-run
+.PHONY: all deps configure build run test package bench clean fuzz fuzz-run
 
 all: build
 
@@ -31,6 +32,9 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -5,6 +5,10 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
+          qt6-svg-dev         # renders the program's icon from its SVG at build time
+          dpkg-dev            # dpkg-shlibdeps: the Debian package's library dependencies
+          desktop-file-utils  # desktop-file-validate: the install test checks the menu entry
+          appstream           # appstreamcli: the install test checks the AppStream file
           fonts-dejavu-core   # fonts: offscreen pictures need one to draw text
           famfamfam-flag-png  # flag artwork, assembled into the flag picture at build time
           xdg-utils           # xdg-mime: tests check the ed2k/fha handler registration

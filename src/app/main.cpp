@@ -10,6 +10,7 @@
 #include "program/program_folder.h"
 #include "ui/main_window.h"
 #include "ui/qt_prompter.h"
+#include "ui/shell/artwork.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Torvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Torvane"));
     QApplication::setOrganizationName(QStringLiteral("Torvane"));
+    // Every window's icon; the desktop entry's name lets Wayland shells match the windows
+    // to the menu entry and its icon.
+    QApplication::setWindowIcon(torvane::programIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
     // The window may sit in the tray with no window shown; the program ends when the
     // main window's close is allowed, not when the last window disappears.
     QApplication::setQuitOnLastWindowClosed(false);

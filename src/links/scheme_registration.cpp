@@ -130,13 +130,14 @@ std::optional<QByteArray> ExecArgument(const QString& path) {
 std::optional<QByteArray> DesktopEntry(const QString& programPath) {
     const auto exec = ExecArgument(programPath);
     if (!exec) return std::nullopt;
-    return "[Desktop Entry]\n"
-           "Type=Application\n"
-           "Name=Torvane\n"
-           "Comment=Takes ed2k and fha links for Torvane\n"
-           "Exec=" + *exec + " %u\n"
-           "Terminal=false\n"
-           "MimeType=" + SchemeMimeType(UrlScheme::Ed2k) + ";" + SchemeMimeType(UrlScheme::Fha) + ";\n";
+    // The user's torvane.desktop hides an installed one of the same name from the menu, so
+    // it is the installed entry word for word, only its Exec line names this program file.
+    QFile installed(QStringLiteral(":/links/torvane.desktop"));
+    if (!installed.open(QIODevice::ReadOnly)) return std::nullopt;
+    QList<QByteArray> lines = installed.readAll().split('\n');
+    for (QByteArray& line : lines)
+        if (line.startsWith("Exec=")) line = "Exec=" + *exec + " %u";
+    return lines.join('\n');
 }
 
 QByteArray WithDefaultApplication(const QByteArray& mimeapps, const QByteArray& mimeType, const QByteArray& desktopId) {

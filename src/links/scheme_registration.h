@@ -33,6 +33,8 @@ inline constexpr char DesktopFileName[] = "torvane.desktop";
 // character the Exec syntax reserves, with % doubled. std::nullopt for a path that no
 // Exec line can hold (a line break or a control character).
 std::optional<QByteArray> ExecArgument(const QString& path);
+// The desktop entry the program installs (data/torvane.desktop), its Exec line starting
+// `programPath` with the link.
 std::optional<QByteArray> DesktopEntry(const QString& programPath);
 
 // mimeapps.list with `desktopId` as the default application of `mimeType`; every other

@@ -13,6 +13,9 @@ namespace torvane {
 constexpr int TrayIconCount = 15;
 // The arrow's rows in the 16-pixel design; icon 14 fills all of them.
 constexpr int TrayArrowRows = 12;
+// The program's own icon (its windows, its menu entry) is the tray picture of a connected
+// program: the lit arrow on the blue plate. data/icons/torvane.svg draws the same cells.
+constexpr int ProgramIconIndex = 1;
 
 // Rows of the arrow filled in icon `index` (0 for 0 to 2).
 int TrayFillRows(int index);

@@ -179,10 +179,15 @@ TEST_F(XdgHome, RegisteringWritesTheEntryAndTheDefault) {
     SchemeRegistration registration(prompter, Program);
 
     ASSERT_TRUE(registration.take(UrlScheme::Ed2k));
-    EXPECT_EQ(ReadAll(ourEntry()), "[Desktop Entry]\nType=Application\nName=Torvane\n"
-                                   "Comment=Takes ed2k and fha links for Torvane\n"
-                                   "Exec=\"/opt/tor vane/bin/torvane\" %u\nTerminal=false\n"
-                                   "MimeType=x-scheme-handler/ed2k;x-scheme-handler/fha;\n");
+    // The installed menu entry, word for word, but for the program file in its Exec line.
+    const QByteArray installed = ReadAll(TORVANE_DESKTOP_ENTRY);
+    ASSERT_TRUE(installed.contains("\nExec=torvane %u\n"));
+    QByteArray expected = installed;
+    expected.replace("\nExec=torvane %u\n", "\nExec=\"/opt/tor vane/bin/torvane\" %u\n");
+    EXPECT_EQ(ReadAll(ourEntry()), expected);
+    for (const char* line : {"Icon=torvane", "Categories=Network;P2P;FileTransfer;",
+                             "MimeType=x-scheme-handler/ed2k;x-scheme-handler/fha;"})
+        EXPECT_TRUE(expected.contains(QByteArray("\n") + line + "\n")) << line;
     EXPECT_EQ(ReadAll(mimeapps()), "[Added Associations]\r\ntext/plain=gedit.desktop;\r\n\n[Default Applications]\n"
                                    "x-scheme-handler/ed2k=torvane.desktop;\ntext/html=firefox.desktop;\n");
     EXPECT_EQ(prompter.messages, QStringList{"Torvane now take all ED2k-Links."});
@@ -211,6 +216,16 @@ TEST_F(XdgHome, DesktopToolsSeeTheRegistration) {
     const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
     if (xdgMime.isEmpty()) GTEST_SKIP() << "xdg-mime (xdg-utils) is not installed";
     ASSERT_TRUE(RegisterHandler(UrlScheme::Ed2k, Program, XdgDirs::fromEnvironment()));
+
+    // The entry, quoted program path included, is one the desktop's validator accepts.
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is not installed";
+    QProcess validate;
+    validate.start(validator, {ourEntry()});
+    ASSERT_TRUE(validate.waitForFinished(10000));
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_EQ(validate.readAllStandardOutput() + validate.readAllStandardError(), QByteArray());
+
     QProcess query;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})

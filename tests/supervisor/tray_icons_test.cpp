@@ -112,3 +112,17 @@ TEST(TrayIcons, SheetOfAllPicturesIsWritten) {
 }
 
 }  // namespace
+
+// The installed icon is rendered from data/icons/torvane.svg at build time: at every size
+// it must be the picture the program draws for itself, pixel for pixel.
+TEST(TrayIcons, RenderedThemeIconIsTheProgramIconAtEverySize) {
+    const QStringList sizes = QStringLiteral(TORVANE_ICON_SIZES).split(u',');
+    ASSERT_EQ(sizes, QStringList({"16", "22", "24", "32", "48", "64", "128", "256"}));
+    for (const QString& size : sizes) {
+        const int n = size.toInt();
+        const QImage png(QStringLiteral("%1/%2x%2/apps/torvane.png").arg(TORVANE_ICON_THEME_DIR).arg(n));
+        ASSERT_EQ(png.size(), QSize(n, n)) << "size " << n;
+        EXPECT_EQ(png.convertToFormat(QImage::Format_ARGB32_Premultiplied), DrawTrayIcon(ProgramIconIndex, n))
+            << "size " << n;
+    }
+}

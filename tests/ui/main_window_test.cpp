@@ -7,6 +7,7 @@
 #include "settings/config_file.h"
 #include "supervisor/tray_icons.h"
 #include "ui/settings/settings_dialog.h"
+#include "ui/shell/artwork.h"
 
 #include <QDialog>
 #include <QFile>
@@ -152,6 +153,16 @@ TEST_F(ShellTest, TrayIconShowsThePictureAndTipTheShellHolds) {
     }
     program->shell().setTrayTip("Torvane\nNot Connected");
     EXPECT_EQ(tray->toolTip(), "Torvane\nNot Connected");
+}
+
+// Windows show the program's icon: the theme's "torvane" where installed, else the same
+// picture drawn; either way the connected tray picture at every size.
+TEST(ProgramIcon, IsTheConnectedTrayPictureAtEverySize) {
+    const QIcon icon = programIcon();
+    for (int size : {16, 22, 24, 32, 48, 64})
+        EXPECT_EQ(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  DrawTrayIcon(ProgramIconIndex, size))
+            << "size " << size;
 }
 
 TEST_F(ShellTest, HelpItemsOpenTheirAddressThroughTheDesktop) {

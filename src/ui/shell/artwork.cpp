@@ -126,6 +126,12 @@ QIcon trayIconPicture(int index) {
     return icon;
 }
 
+QIcon programIcon() {
+    // The installed theme icon is rendered from the same cells, so both look alike; the
+    // drawn one serves a program run from its build folder.
+    return QIcon::fromTheme(QStringLiteral("torvane"), trayIconPicture(ProgramIconIndex));
+}
+
 QPixmap aboutPicture(const QString& version, const QString& credits) {
     QPixmap pm(300, 127);
     pm.fill(Qt::black);

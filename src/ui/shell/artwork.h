@@ -1,6 +1,6 @@
 #pragma once
 // The program's own pictures, drawn in code so the build needs no image files: the
-// toolbar pictures, the tray icons and the About picture.
+// toolbar pictures, the tray icons, the program's icon and the About picture.
 
 #include <QIcon>
 #include <QPixmap>
@@ -12,6 +12,9 @@ enum class ToolbarPicture { Servers, Search, Downloads, Uploads, Friends, Stats,
 QIcon toolbarIcon(ToolbarPicture picture);  // 32 x 32
 // The tray pictures 0 to 14 (see DrawTrayIcon), at the sizes trays use.
 QIcon trayIconPicture(int index);
+// The program's icon: "torvane" from the icon theme when it is installed, otherwise
+// the same picture drawn here.
+QIcon programIcon();
 QPixmap aboutPicture(const QString& version, const QString& credits);  // 300 x 127
 
 }  // namespace torvane
