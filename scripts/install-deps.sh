@@ -12,6 +12,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           fonts-dejavu-core   # fonts: offscreen pictures need one to draw text
           famfamfam-flag-png  # flag artwork, assembled into the flag picture at build time
           xdg-utils           # xdg-mime: tests check the ed2k/fha handler registration
+          xvfb xdotool        # start-up boxes of the real program, answered under a virtual display
           clang libclang-rt-14-dev)  # make fuzz: libFuzzer, ASan and UBSan runtimes
 
 missing=()

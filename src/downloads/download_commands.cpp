@@ -171,25 +171,18 @@ std::optional<FileLinkFields> DownloadCommands::linkFields(const ReportList& lis
 }
 
 CopiedLinks DownloadCommands::copyRunningLinks(CopyForm form) {
-    QList<std::optional<FileLinkFields>> rows;
-    for (int row : m_downloads.running().selectedRows())
-        rows << linkFields(m_downloads.running(), row, LinkName::Shown);
-    return CopyLinks(rows, form);
+    ReportList& list = m_downloads.running();
+    return CopySelectedLinks(list, form, [&](int row) { return linkFields(list, row, LinkName::Shown); });
 }
 
 CopiedLinks DownloadCommands::copySharedLinks(CopyForm form) {
-    QList<std::optional<FileLinkFields>> rows;
-    for (int row : m_downloads.shared().selectedRows())
-        rows << linkFields(m_downloads.shared(), row, LinkName::First);
-    return CopyLinks(rows, form);
+    ReportList& list = m_downloads.shared();
+    return CopySelectedLinks(list, form, [&](int row) { return linkFields(list, row, LinkName::First); });
 }
 
 std::optional<QString> DownloadCommands::webLookupAddress(const LookupSite& site) {
-    const QList<int> rows = m_downloads.running().selectedRows();
-    if (rows.isEmpty()) return std::nullopt;
-    const std::optional<FileLinkFields> file = linkFields(m_downloads.running(), rows.first(), LinkName::Shown);
-    if (!file) return std::nullopt;
-    return WebLookupAddress(site, file->size, file->md4);
+    ReportList& list = m_downloads.running();
+    return SelectedLookupAddress(list, site, [&](int row) { return linkFields(list, row, LinkName::Shown); });
 }
 
 }  // namespace torvane

@@ -3,7 +3,7 @@
 // "Close all open files" command: what each menu shows when it opens and what each
 // item sends to the core.
 
-#include "links/link_export.h"
+#include "links/list_links.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,14 +4,13 @@
 #include "fakecore/fake_core.h"
 #include "links/link_test_support.h"
 #include "links/startup_decision.h"
+#include "program/started_program.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,28 +21,9 @@ namespace {
 
 constexpr quint16 AddLinkOpcode = 8;
 
-// A process environment of its own: XDG folders and HOME in a temporary folder, no display.
-QProcessEnvironment privateEnvironment(const QTemporaryDir& base) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", base.path() + "/home");
-    env.insert("XDG_CONFIG_HOME", base.path() + "/config");
-    env.insert("XDG_DATA_HOME", base.path() + "/data");
-    env.insert("XDG_RUNTIME_DIR", base.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    return env;
-}
-
-// A loopback port nothing listens on at the moment: the system picks it, we let it go.
-quint16 freeLoopbackPort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using test::freeLoopbackPort;
+using test::privateEnvironment;
+using test::writeFile;
 
 TEST(LinkForwarding, LaterStartHandsItsLinkToTheRunningInstanceAndItsCore) {
     QTemporaryDir base;
@@ -56,8 +36,7 @@ TEST(LinkForwarding, LaterStartHandsItsLinkToTheRunningInstanceAndItsCore) {
     // The first instance: its own folder, pointed at the simulated core.
     const QString first = base.path() + "/first";
     ASSERT_TRUE(QDir().mkpath(first));
-    ASSERT_TRUE(writeFile(first + "/config.ini",
-                          "[cfg]\r\nserver=127.0.0.1\r\nport=" + QByteArray::number(core.port()) + "\r\n"));
+    ASSERT_TRUE(writeFile(first + "/config.ini", test::configForCore(core.port())));
     QProcess running;
     running.setProcessEnvironment(privateEnvironment(base));
     running.start(TORVANE_BINARY, {"--dir", first, "--link-port", QString::number(linkPort)});

@@ -4,12 +4,12 @@
 #include "downloads/download_commands.h"
 #include "downloads/downloads.h"
 #include "foundation/prompter.h"
-#include "links/copied_links_out.h"
 #include "program/program.h"
 #include "settings/column_layout.h"
 #include "ui/column_settings.h"
 #include "ui/downloads/download_row_delegate.h"
 #include "ui/downloads/pinned_splitter.h"
+#include "ui/links/link_menu_items.h"
 #include "ui/report_list_view.h"
 
 #include <QCheckBox>
@@ -250,10 +250,16 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     });
     users->setPopupMenu(usersMenu);
 
-    // Popup menus, rebuilt on every opening.
+    // Popup menus, rebuilt on every opening. The running list's menu goes when it closes;
+    // it does not block, so its items can be reached like those of the other lists.
     QObject::connect(running, &QWidget::customContextMenuRequested, running, [running, &menus, &program](const QPoint& at) {
         const RunningMenuState m = menus.PopupMenu1Popup();
-        QMenu menu(running);
+        auto* popup = new QMenu(running);
+        popup->setObjectName(QStringLiteral("PopupMenu1"));
+        // However it goes away (an item chosen, a click elsewhere, Escape); an item's action
+        // has run by the time the deferred delete is handled.
+        QObject::connect(popup, &QMenu::aboutToHide, popup, &QObject::deleteLater);
+        QMenu& menu = *popup;
         QAction* title = menu.addAction(m.title);
         QFont bold = title->font();
         bold.setBold(true);
@@ -271,23 +277,12 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
         }
         QMenu* copy = menu.addMenu(QStringLiteral("Copy link to clipboard"));
         copy->setEnabled(m.copyLink);
-        auto copyItem = [&](const char* name, const QString& caption, CopyForm form) {
-            QAction* a = copy->addAction(caption);
-            a->setObjectName(QString::fromLatin1(name));
-            QObject::connect(a, &QAction::triggered, &menu, [&menus, &program, form] {
-                PublishCopiedLinks(menus.copyRunningLinks(form), program.console(), program.desktop());
-            });
-        };
-        copyItem("N11", QStringLiteral("<a href=\"ed2k://.....\">...</a>"), CopyForm::Anchor);
-        copyItem("N21", QStringLiteral("ed2k://......"), CopyForm::Plain);
-        const LookupSite site = LookupSiteOf(program.settings());
-        addItem(menu, LookupMenuCaption(site), m.webLookup, [&menus, &program, site] {
-            if (const std::optional<QString> address = menus.webLookupAddress(site))
-                program.desktop().openUrl(*address);
-        });
+        AddCopyLinkItems(*copy, program, {"N11", "N21"}, [&menus](CopyForm form) { return menus.copyRunningLinks(form); });
+        AddLookupItem(menu, program, [&menus](const LookupSite& site) { return menus.webLookupAddress(site); })
+            ->setEnabled(m.webLookup);
         menu.addSeparator();
         addItem(menu, QStringLiteral("Cancel Download"), m.cancel, [&menus] { menus.CancelDownload1Click(); });
-        menu.exec(running->viewport()->mapToGlobal(at));
+        popup->popup(running->viewport()->mapToGlobal(at));
     });
     QObject::connect(finished, &QWidget::customContextMenuRequested, finished, [finished, &menus](const QPoint& at) {
         const FinishedMenuState m = menus.PopupMenu3Popup();

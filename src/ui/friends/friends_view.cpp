@@ -3,7 +3,10 @@
 #include "chat/chats.h"
 #include "clients/friend_files.h"
 #include "program/program.h"
+#include "program/result_links.h"
+#include "search/searches.h"
 #include "ui/chat/chat_panes.h"
+#include "ui/links/link_menu_items.h"
 #include "ui/report_list_view.h"
 
 #include <QFormLayout>
@@ -139,13 +142,17 @@ QWidget* makeFilesPanel(Program& program, QWidget* parent) {
     download->setObjectName(QStringLiteral("Download3"));
     QMenu* copy = menu->addMenu(QStringLiteral("Copy link to clipboard"));
     copy->menuAction()->setObjectName(QStringLiteral("Copylinktoclipboard4"));
-    copy->addAction(QStringLiteral("ed2k://......"));
-    copy->addAction(QStringLiteral("<a href=\"ed2k://.....\">...</a>"));
-    QObject::connect(menu, &QMenu::aboutToShow, view, [&files, download, copy] {
+    // A friend's files are result table entries too; their plain link ends in "|/".
+    const RowFile fileOf = ResultFileOfRow(program.searches().results(), files);
+    AddCopyLinkItems(*copy, program, {"aed2k", "ed2k", CopyForm::PlainWithSlash},
+                     [&files, fileOf](CopyForm form) { return CopySelectedLinks(files, form, fileOf); });
+    auto follow = [&files, download, copy] {
         const bool any = files.selectedCount() > 0;
         download->setEnabled(any);
         copy->menuAction()->setEnabled(any);
-    });
+    };
+    follow();
+    QObject::connect(menu, &QMenu::aboutToShow, view, follow);
     QObject::connect(download, &QAction::triggered, view, [&program, &files] {
         for (int row : files.selectedRows()) {
             program.commands().DownloadResult(files.caption(row).toInt());

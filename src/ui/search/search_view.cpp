@@ -2,8 +2,10 @@
 
 #include "foundation/prompter.h"
 #include "program/program.h"
+#include "program/result_links.h"
 #include "search/result_list.h"
 #include "search/searches.h"
+#include "ui/links/link_menu_items.h"
 #include "ui/report_list_view.h"
 
 #include <QComboBox>
@@ -220,18 +222,25 @@ QWidget* makeResultsArea(Program& program, QWidget* parent) {
     menu->setObjectName(QStringLiteral("PopupMenu7"));
     QAction* download = menu->addAction(QStringLiteral("Download"));
     download->setObjectName(QStringLiteral("Download1"));
-    QAction* lookup = menu->addAction(QStringLiteral("Lookup file at"));
+    // The links and the look-up find a row's file in the result table by its ID.
+    const RowFile fileOf = ResultFileOfRow(program.searches().results(), results);
+    QAction* lookup = AddLookupItem(*menu, program, [&results, fileOf](const LookupSite& site) {
+        return SelectedLookupAddress(results, site, fileOf);
+    });
     lookup->setObjectName(QStringLiteral("webLookup"));
     QMenu* copy = menu->addMenu(QStringLiteral("Copy link to clipboard"));
     copy->menuAction()->setObjectName(QStringLiteral("Copylinktoclipboard3"));
-    copy->addAction(QStringLiteral("ed2k://......"));
-    copy->addAction(QStringLiteral("<a href=\"ed2k://.....\">...</a>"));
-    QObject::connect(menu, &QMenu::aboutToShow, view, [&results, download, lookup, copy] {
-        download->setEnabled(results.selectedCount() > 0);
-        // The web look-up and the links are not offered yet: shown, never usable.
-        lookup->setEnabled(false);
-        copy->menuAction()->setEnabled(false);
-    });
+    AddCopyLinkItems(*copy, program, {"ahrefed2ka2", "ed2k2"},
+                     [&results, fileOf](CopyForm form) { return CopySelectedLinks(results, form, fileOf); });
+    auto follow = [&program, &results, download, lookup, copy] {
+        const int selected = results.selectedCount();
+        download->setEnabled(selected > 0);
+        copy->menuAction()->setEnabled(selected > 0);
+        lookup->setEnabled(selected == 1);
+        lookup->setText(LookupItemCaption(program));
+    };
+    follow();
+    QObject::connect(menu, &QMenu::aboutToShow, view, follow);
     auto downloadRow = [&program, &results](int row) -> std::optional<QString> {
         const std::optional<QString> line = program.searches().download(results.caption(row).toInt());
         if (line) program.console().addLine(*line);

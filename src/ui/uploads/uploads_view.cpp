@@ -3,8 +3,7 @@
 #include "downloads/download_commands.h"
 #include "downloads/downloads.h"
 #include "foundation/report_list/report_list.h"
-#include "foundation/prompter.h"
-#include "links/copied_links_out.h"
+#include "ui/links/link_menu_items.h"
 #include "program/program.h"
 #include "settings/settings.h"
 #include "ui/report_list_view.h"
@@ -54,16 +53,8 @@ void addSharedFilesPopup(Program& program, ReportListView* view) {
     popup->setObjectName(QStringLiteral("sharedfilespopup"));
     QMenu* copy = popup->addMenu(QStringLiteral("Copy link to clipboard"));
     copy->menuAction()->setObjectName(QStringLiteral("copylink1"));
-    auto copyItem = [&program, copy](const char* name, const QString& caption, CopyForm form) {
-        QAction* a = copy->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        QObject::connect(a, &QAction::triggered, copy, [&program, form] {
-            PublishCopiedLinks(program.downloads().menus().copySharedLinks(form), program.console(),
-                               program.desktop());
-        });
-    };
-    copyItem("ahrefed2ka1", QStringLiteral("<a href=\"ed2k://.....\">...</a>"), CopyForm::Anchor);
-    copyItem("ed2k1", QStringLiteral("ed2k://......"), CopyForm::Plain);
+    AddCopyLinkItems(*copy, program, {"ahrefed2ka1", "ed2k1"},
+                     [&program](CopyForm form) { return program.downloads().menus().copySharedLinks(form); });
     ReportList& list = view->list();
     auto follow = [copy, &list] { copy->menuAction()->setEnabled(list.selectedCount() > 0); };
     follow();

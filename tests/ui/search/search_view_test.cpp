@@ -191,7 +191,7 @@ TEST_F(SearchView, ResultsOfTwoSearchesTabsSwitchCloseAndDownload) {
     find<QMenu>("PopupMenu7")->aboutToShow();
     QAction* download = find<QAction>("Download1");
     EXPECT_TRUE(download->isEnabled());
-    EXPECT_FALSE(find<QAction>("webLookup")->isEnabled());
+    EXPECT_TRUE(find<QAction>("webLookup")->isEnabled());  // exactly one row selected
     download->trigger();
     ASSERT_EQ(received(opcode::DownloadResult, 2).size(), 2);
     EXPECT_EQ(window->fullbarPanel(1)->text(), QStringLiteral("Downloading: alpha.mp3"));
