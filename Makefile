@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds and starts Torvane
 # make test  the same, then runs the whole test suite headless
 # make package  the same, then the Debian package build/torvane_<version>_<arch>.deb
+# make demo  builds, then starts Torvane on the simulator's lively demo core
 # make fuzz  builds every fuzz target with clang, ASan and UBSan, and seeds corpus/
 # make fuzz-run T=fuzz_receiver SECONDS=1200   runs one target on its corpus
 BUILD_DIR ?= build
@@ -12,7 +13,7 @@ RECORDED ?= ../shared/data/bigcore-login-v11.bin
 T ?= fuzz_receiver
 SECONDS ?= 600
 
-.PHONY: all deps configure build run test package bench clean fuzz fuzz-run
+.PHONY: all deps configure build run test package demo bench clean fuzz fuzz-run
 
 all: build
 
@@ -35,6 +36,9 @@ test: build
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+demo:
+	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -3,6 +3,10 @@
 // resident memory, its resident memory afterwards, and the longest time the event loop
 // went without running a 1 ms probe timer while the answer arrived. Not a timing of
 // the loop's speed: one pass per size, figures as counters.
+#include "core_process.h"
+#include "process_memory.h"
+#include "stall_probe.h"
+
 #include "fakecore/big_core.h"
 #include "settings/settings.h"
 #include "foundation/clock.h"
@@ -11,35 +15,18 @@
 #include "ui/console/console_strip.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <memory>
 
 using namespace torvane;
 
 namespace {
-
-double peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-double rssMb() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
 
 // Starts the simulator with a scenario that answers the login with one long console
 // text; returns its port, or 0.
@@ -49,12 +36,7 @@ quint16 startCore(QProcess& process, const QString& scenarioPath, qint64 bytes) 
     scenario.write(QStringLiteral("wait-for 5\nbigcore downloads=0 servers=0 clients=0 results=0 options=0 "
                                   "console=%1\n").arg(bytes).toUtf8());
     scenario.close();
-    process.start(QStringLiteral(FAKECORE_BINARY), {"--port", "0", "--scenario", scenarioPath});
-    if (!process.waitForStarted(5000)) return 0;
-    QByteArray out;
-    while (!out.contains('\n') && process.waitForReadyRead(5000)) out += process.readLine();
-    const auto m = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(QString::fromUtf8(out));
-    return m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+    return bench::StartCoreProcess(process, {"--scenario", scenarioPath});
 }
 
 void BM_ConsoleAnswer(benchmark::State& state) {
@@ -79,18 +61,10 @@ void BM_ConsoleAnswer(benchmark::State& state) {
         }
         program->settings().set(S::host, "127.0.0.1");
         program->settings().set(S::port, QString::number(port));
-        const double rssBefore = rssMb();
+        const double rssBefore = bench::RssMb();
         state.ResumeTiming();
 
-        QElapsedTimer sinceProbe, total;
-        qint64 longestStall = 0;
-        QTimer probe;
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, sinceProbe.restart());
-        });
-        total.start();
-        sinceProbe.start();
+        bench::StallProbe probe;
         probe.start();
         program->connection().connectToCore();
         QEventLoop loop;
@@ -100,20 +74,19 @@ void BM_ConsoleAnswer(benchmark::State& state) {
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
         const bool arrived = program->console().contains(last);
-        const qint64 arrival = total.elapsed();
+        const double arrival = probe.nowMs();
         probe.stop();
 
         state.PauseTiming();
         if (!arrived) state.SkipWithError("the answer did not arrive");
-        state.counters["peak_rss_MB"] = peakRssMb();
-        state.counters["rss_growth_MB"] = rssMb() - rssBefore;
-        state.counters["longest_stall_ms"] = double(longestStall);
-        state.counters["arrival_ms"] = double(arrival);
+        state.counters["peak_rss_MB"] = bench::PeakRssMb();
+        state.counters["rss_growth_MB"] = bench::RssMb() - rssBefore;
+        state.counters["longest_stall_ms"] = probe.longestStallMs();
+        state.counters["arrival_ms"] = arrival;
         state.counters["console_lines"] = double(program->console().lines().size());
         program->connection().setShuttingDown();
         program->connection().disconnectFromCore();
-        core.kill();
-        core.waitForFinished(5000);
+        bench::StopCoreProcess(core);
         state.ResumeTiming();
     }
 }

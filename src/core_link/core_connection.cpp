@@ -30,6 +30,7 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
         if (isConnecting()) failAttempt(tr("Connection timed out."));
     });
+    m_pumpTimer.setObjectName(QStringLiteral("receivePump"));
     m_pumpTimer.setSingleShot(true);
     connect(&m_pumpTimer, &QTimer::timeout, this, &CoreConnection::pump);
 

@@ -27,8 +27,9 @@ public:
     static constexpr int ReconnectIntervalMs = 3000;
     static constexpr int ConnectTimeoutMs = 10000;
     // Packets are dispatched for this long, then the event loop gets its turn and the
-    // pump goes on in the next one: the window keeps painting during long bursts.
-    static constexpr int DispatchSliceMs = 8;
+    // pump goes on in the next one: the window keeps painting during long bursts. A
+    // slice and the repaint that follows it must fit in one frame (16 ms) together.
+    static constexpr int DispatchSliceMs = 4;
     // Bytes read ahead of the packet being assembled. The rest waits in the socket, and
     // beyond its own buffer of the same size in the kernel, so a core that sends faster
     // than we dispatch is slowed down instead of filling memory.

@@ -116,11 +116,13 @@ void Downloads::repaintAll() {
 void Downloads::onFileInfo(QByteArrayView body) {
     auto fresh = std::make_unique<file_info>(DecodeFileInfo(body));
     const qint32 num = fresh->num;
-    if (!m_files.find(num)) m_files.append(std::make_unique<file_info>(*fresh));
+    const file_info* known = m_files.find(num);
+    const bool wasRunning = known && known->isRunning();
+    if (!known) m_files.append(std::make_unique<file_info>(*fresh));
     switch (fresh->state) {
     case '0':
     case '1': runningBranch(std::move(fresh)); break;
-    case '2': finishedBranch(std::move(fresh)); break;
+    case '2': finishedBranch(std::move(fresh), wasRunning); break;
     case '3': sharedBranch(std::move(fresh)); break;
     case '4': cancelledBranch(num); break;
     default: break;
@@ -159,13 +161,19 @@ file_info& Downloads::keepRecord(std::unique_ptr<file_info> fresh) {
     return m_files.replace(std::move(fresh));
 }
 
-void Downloads::finishedBranch(std::unique_ptr<file_info> fresh) {
+void Downloads::finishedBranch(std::unique_ptr<file_info> fresh, bool wasRunning) {
     const qint32 num = fresh->num;
     m_running.removeRecord(num);
     fresh->rate = QByteArrayLiteral("0");
     m_files.replace(std::move(fresh));
-    if (m_finished.findRecord(num) >= 0) m_finished.recordChanged(num);
-    else m_finished.addRecordRow(num);
+    int row = m_finished.findRecord(num);
+    if (row >= 0) {
+        m_finished.recordChanged(num);
+    } else {
+        m_finished.addRecordRow(num);
+        row = m_finished.findRecord(num);
+    }
+    if (wasRunning && row >= 0) emit downloadCompleted(num, m_finished.text(row, PlainFilename));
 }
 
 void Downloads::sharedBranch(std::unique_ptr<file_info> fresh) {
@@ -219,7 +227,9 @@ void Downloads::onFileAddSource(QByteArrayView body) {
     if (!client || client->state == '7' || fileNum < 0) return;
     file_info* file = m_files.find(fileNum);
     if (!file || !m_files.addSource(*file, clientNum, client->state)) return;
-    showSourceCounts({file});
+    // One file, and a login brings hundreds of thousands of these: no list for it.
+    m_running.recordChanged(file->num, DlSrcs);
+    m_running.requestSort();
 }
 
 // The Srcs cells of the running rows of `files` show their counters.

@@ -103,10 +103,13 @@ public:
 
 signals:
     void detailsChanged();
+    // A running download was told finished; `name` as its row in the finished list shows it.
+    // Files that were finished before the program connected do not count.
+    void downloadCompleted(qint32 num, const QString& name);
 
 private:
     void runningBranch(std::unique_ptr<file_info> fresh);
-    void finishedBranch(std::unique_ptr<file_info> fresh);
+    void finishedBranch(std::unique_ptr<file_info> fresh, bool wasRunning);
     void sharedBranch(std::unique_ptr<file_info> fresh);
     void cancelledBranch(qint32 num);
     file_info& keepRecord(std::unique_ptr<file_info> fresh);

@@ -32,8 +32,13 @@ void FileTable::clear() {
     m_filesOfClient.clear();
 }
 
+void FileTable::indexSource(qint32 client, qint32 fileNum) {
+    QVarLengthArray<qint32, 2>& files = m_filesOfClient[client];
+    if (!files.contains(fileNum)) files.append(fileNum);
+}
+
 void FileTable::indexSources(const file_info& file) {
-    for (qint32 c : file.sources) m_filesOfClient[c].insert(file.num);
+    for (qint32 c : file.sources) indexSource(c, file.num);
 }
 
 namespace {
@@ -47,7 +52,7 @@ void countSource(file_info& file, char clientState, int delta) {
 
 bool FileTable::addSource(file_info& file, qint32 client, char clientState) {
     if (!file.addSource(client)) return false;
-    m_filesOfClient[client].insert(file.num);
+    indexSource(client, file.num);
     countSource(file, clientState, +1);
     return true;
 }
@@ -74,16 +79,16 @@ QList<file_info*> FileTable::filesWithSource(qint32 client) {
     auto it = m_filesOfClient.find(client);
     if (it == m_filesOfClient.end()) return {};
     QList<std::pair<int, file_info*>> found;
-    for (auto f = it->begin(); f != it->end();) {
-        file_info* file = find(*f);
-        if (!file || !file->hasSource(client)) {
-            f = it->erase(f);
-            continue;
-        }
+    QVarLengthArray<qint32, 2>& nums = *it;
+    qsizetype kept = 0;
+    for (qint32 num : nums) {
+        file_info* file = find(num);
+        if (!file || !file->hasSource(client)) continue;  // stale: dropped
         found.append({m_files.position(file->num), file});
-        ++f;
+        nums[kept++] = num;
     }
-    if (it->isEmpty()) m_filesOfClient.erase(it);
+    nums.resize(kept);
+    if (nums.isEmpty()) m_filesOfClient.erase(it);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<file_info*> out;
     out.reserve(found.size());

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QSet>
+#include <QVarLengthArray>
 #include <memory>
 
 namespace torvane {
@@ -81,7 +82,10 @@ public:
 
 private:
     ArrivalTable<file_info> m_files;
-    QHash<qint32, QSet<qint32>> m_filesOfClient;  // client -> file numbers (may be stale)
+    // Client -> file numbers (may be stale). A client is a source of a few files, most of
+    // one or two: those stay inside the entry instead of a set of their own per client.
+    QHash<qint32, QVarLengthArray<qint32, 2>> m_filesOfClient;
+    void indexSource(qint32 client, qint32 fileNum);
     void indexSources(const file_info& file);
 };
 

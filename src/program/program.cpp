@@ -9,6 +9,7 @@
 #include "downloads/downloads.h"
 #include "links/link_handler.h"
 #include "links/link_manager_list.h"
+#include "notify/desktop_notifier.h"
 #include "program/lifecycle.h"
 #include "protocol/commands.h"
 #include "search/result_list.h"
@@ -17,6 +18,7 @@
 #include "servers/servers.h"
 #include "supervisor/statistics.h"
 #include "supervisor/supervisor.h"
+#include "supervisor/tray_icons.h"
 #include "uploads/uploads.h"
 
 namespace torvane {
@@ -52,6 +54,7 @@ Program::Program(Prompter& prompter, Desktop& desktop, Clock& clock, const QStri
     m_supervisor = std::make_unique<Supervisor>(m_settings, clock, m_console, m_shell, *m_commands, *m_connection,
                                                 *m_consoleCommands, *m_statistics, m_uploads->counters(), *m_servers,
                                                 *m_downloads, m_clients->table(), &m_searches->results());
+    buildNotifications();
 
     for (ReportList* list : {&m_coreOptions->list(), &m_servers->list(), &m_resultList->searchresult(),
                              &m_downloads->running(), &m_downloads->finished(), &m_downloads->users(),
@@ -113,6 +116,16 @@ void Program::buildSearches() {
     m_hooks.onConnected(ConnectStep::SearchCounter, [this] { m_searches->connected(); });
     m_hooks.onDisconnected(DisconnectStep::SearchTabs, [this] { m_searches->disconnected(); });
     m_resultList = std::make_unique<ResultList>(*m_searches, m_networks->table(), m_settings);
+}
+
+void Program::buildNotifications() {
+    // The installed icon and menu entry are both "torvane"; the idle tray picture goes along
+    // for a program that is not installed.
+    m_notifier = std::make_unique<DesktopNotifier>(QStringLiteral("Torvane"), QStringLiteral("torvane"),
+                                                   DrawTrayIcon(2, 64));
+    connect(m_downloads.get(), &Downloads::downloadCompleted, m_notifier.get(), [this](qint32, const QString& name) {
+        if (m_settings.get(S::notifydone)) m_notifier->notify(QStringLiteral("Download complete"), name);
+    });
 }
 
 void Program::buildChats() {

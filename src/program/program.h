@@ -27,6 +27,7 @@ class Clock;
 class ConsoleCommands;
 class CoreOptions;
 class Desktop;
+class DesktopNotifier;
 class FriendFiles;
 class Lifecycle;
 class LinkHandler;
@@ -81,6 +82,8 @@ public:
     LinkHandler& linkHandler() { return *m_linkHandler; }
     QString linkListPath() const { return m_programDir + QStringLiteral("default.lst"); }
     Plugins& plugins() { return *m_plugins; }
+    // Desktop notifications: a finished download is told there when notifydone is on.
+    DesktopNotifier& notifier() { return *m_notifier; }
 
     // Every report list by its control's name.
     const ReportLists& lists() const { return m_lists; }
@@ -88,6 +91,7 @@ public:
 private:
     void buildSearches();
     void buildChats();
+    void buildNotifications();
     PluginLists pluginLists();
 
     Prompter& m_prompter;
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<Chats> m_chats;
     std::unique_ptr<FriendFiles> m_friendFiles;  // the rows of "browsefileslist"
     std::unique_ptr<Supervisor> m_supervisor;  // reads the subsystems above
+    std::unique_ptr<DesktopNotifier> m_notifier;
     ReportLists m_lists;
     // After the tables it hands out, so the plug-ins are stopped before those go.
     std::unique_ptr<Plugins> m_plugins;

@@ -30,6 +30,7 @@ const char* const CfgWriteOrder[] = {
     "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp", "graphupdateint",
     "mindlgraph", "minulgraph", "stats_bg", "stats_text", "stats_dl", "stats_ul",
     "whoisripe", "whoisapnic", "whoisarin", "whoisarin2", "lookupname", "lookupaddress",
+    "notifydone",
 };
 
 const char* const NotFound = "notfound";

@@ -39,6 +39,8 @@
     X(onlygoodusersinlist, Flag, cfg("onlygoodusersinlist", true))                       \
     X(usemsgtimestamp, Flag, cfg("usemsgtimestamp", true))                               \
     X(sended2k, Flag, cfg("sended2k", true))                                             \
+    /* A desktop notification when a download completes. */                            \
+    X(notifydone, Flag, cfg("notifydone", true))                                         \
     /* The registries the country look-ups ask, as host or host:port. */                 \
     X(whoisripe, Text, cfg("whoisripe", QStringLiteral("whois.ripe.net")))               \
     X(whoisapnic, Text, cfg("whoisapnic", QStringLiteral("whois.apnic.net")))            \

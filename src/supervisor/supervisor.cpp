@@ -108,10 +108,12 @@ void Supervisor::autoReconnectAll() {
 void Supervisor::autoRefresh() {
     if (!m_settings.get(S::doautoupdate)) return;
     const qint64 interval = m_settings.get(S::updateinterval);
+    // One reading for the whole table: the local time costs a look at the time zone, and
+    // this runs every tick over every download.
+    const qint64 now = m_clock.now();
     FileTable& files = m_downloads.files();
     for (int i = 0; i < files.count(); ++i) {
         file_info& f = files.at(i);
-        const qint64 now = m_clock.now();
         // While the core stays silent about a file, each request waits one interval
         // longer than the one before; its news resets the count.
         if (now > qint64(quint32(f.last_info_time)) + interval) {

@@ -4,6 +4,7 @@
 #include "downloads/download_commands.h"
 #include "foundation/prompter.h"
 #include "links/link_handler.h"
+#include "notify/desktop_notifier.h"
 #include "program/lifecycle.h"
 #include "plugins/plugins.h"
 #include "program/program.h"
@@ -359,6 +360,12 @@ void MainWindow::buildTray() {
     connect(&m_program.shell(), &ShellState::trayIconChanged, this,
             [this](int index) { m_tray->setIcon(trayIconPicture(index)); });
     connect(&m_program.shell(), &ShellState::trayTipChanged, m_tray, &QSystemTrayIcon::setToolTip);
+    // Without a notification service on the desktop, messages show as the tray's balloon.
+    connect(&m_program.notifier(), &DesktopNotifier::balloonWanted, m_tray,
+            [this](const QString& summary, const QString& body) {
+                m_tray->showMessage(summary, body, m_tray->icon());
+                emit balloonShown(summary, body);
+            });
     if (m_trayAvailable) m_tray->show();
 }
 

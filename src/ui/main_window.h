@@ -65,6 +65,8 @@ public:
 signals:
     // The close was allowed: the program ends after the close handling.
     void closedForGood();
+    // A message the desktop's notification service could not take went to the tray.
+    void balloonShown(const QString& summary, const QString& body);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -226,3 +226,36 @@ TEST_F(EarlyLogin, EveryRecordTwiceUpdatesRowsInPlace) {
         EXPECT_EQ(file->connected_count, connected) << file->num;
     }
 }
+
+// A burst generated before the program connects goes out from memory: the same bytes as
+// one generated while sending, and only for the shape it was made for.
+TEST_F(EarlyLogin, APreparedBurstGoesOutFromMemoryForItsShapeOnly) {
+    const BigCoreShape shape = smallShape();
+    BigCoreShape other = shape;
+    other.seed = shape.seed + 1;
+    core.prepareBigCore(other);
+    core.prepareBigCore(shape);
+    const fakecore::BigCoreBurst* prepared = core.lastBurst();
+    EXPECT_EQ(prepared, nullptr) << "preparing sends nothing";
+
+    login(shape);
+    ASSERT_TRUE(core.lastBurst());
+    EXPECT_EQ(core.lastBurst()->shape(), shape);
+    EXPECT_TRUE(core.lastBurst()->atEnd());
+    const QByteArray expected = fakecore::bigCoreBurst(shape);
+    EXPECT_EQ(core.lastBurst()->bytes(), expected.size());
+    EXPECT_EQ(qint64(program->connection().receiver().receivedBytes()),
+              fakecore::coreProtocolLong(41).size() + expected.size());
+    EXPECT_EQ(program->downloads().files().count(), shape.downloads);
+    EXPECT_EQ(program->clients().table().count(), shape.clients);
+    EXPECT_EQ(program->coreOptions().list().count(), shape.options);
+
+    // A shape nobody prepared is generated as it goes, by a generator of its own.
+    const fakecore::BigCoreBurst* used = core.lastBurst();
+    BigCoreShape unprepared = shape;
+    unprepared.servers = 3;
+    core.streamBigCore(unprepared);
+    ASSERT_TRUE(core.lastBurst());
+    EXPECT_NE(core.lastBurst(), used);
+    EXPECT_EQ(core.lastBurst()->shape(), unprepared);
+}

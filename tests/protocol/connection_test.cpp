@@ -169,7 +169,8 @@ TEST_F(LinkTest, LongBurstsReturnToTheEventLoopAfterEachSlice) {
     TurnLog log;
     program->dispatcher().add(200, [&](QByteArrayView) {
         log.turns.append(link().pumpTurns());
-        clock.advanceMs(5);  // each packet "takes" 5 ms: two fit in the 8 ms slice
+        // Each packet "takes" a little over half a slice: the second one ends the slice.
+        clock.advanceMs(CoreConnection::DispatchSliceMs / 2 + 1);
     });
     ASSERT_TRUE(handshake());
     QByteArray burst;

@@ -59,7 +59,7 @@ TEST_F(ConfigFile, MissingFileGivesEveryDefault) {
         if (d.section != "columns") ++stored;
         EXPECT_EQ(settings.value(d.id), d.defaultValue) << qPrintable(d.name);
     }
-    EXPECT_EQ(stored, 53);  // in cfg, sizes and stats
+    EXPECT_EQ(stored, 54);  // in cfg, sizes and stats
     EXPECT_EQ(settings.get(S::port), "4001");
     EXPECT_EQ(settings.get(S::pass), "murkel");
     EXPECT_FALSE(settings.get(S::autoclearservers));
@@ -195,7 +195,7 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
                                  "sended2k", "usefadeeffect", "onlygoodusersinlist", "usemsgtimestamp",
                                  "graphupdateint", "mindlgraph", "minulgraph", "stats_bg", "stats_text",
                                  "stats_dl", "stats_ul", "whoisripe", "whoisapnic", "whoisarin", "whoisarin2",
-                                 "lookupname", "lookupaddress"}));
+                                 "lookupname", "lookupaddress", "notifydone"}));
     EXPECT_EQ(ini.keys("sizes"),
               (QList<QByteArray>{"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
                                  "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",

@@ -5,6 +5,7 @@
 #include "ui/report_list_view.h"
 #include "program/lifecycle.h"
 #include "settings/config_file.h"
+#include "notify/desktop_notifier.h"
 #include "supervisor/tray_icons.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/shell/artwork.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 
@@ -98,6 +100,14 @@ TEST_F(ShellTest, EveryPathToEveryViewShowsItAndSyncsButtonsAndMenu) {
             expectShowing(*window, *program, c);
         }
     }
+}
+
+TEST_F(ShellTest, AMessageTheDesktopCouldNotTakeGoesToTheTray) {
+    QSignalSpy shown(window.get(), &MainWindow::balloonShown);
+    emit program->notifier().balloonWanted(QStringLiteral("Download complete"), QStringLiteral("Sintel 720p.avi"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().at(0).toString(), "Download complete");
+    EXPECT_EQ(shown.first().at(1).toString(), "Sintel 720p.avi");
 }
 
 TEST_F(ShellTest, SettingsOpensOnceAndLeavesTheViewAlone) {

@@ -31,6 +31,7 @@ const BoxCase Boxes[] = {
     {"set_gen", "closetotray", "Goto tray on close"},
     {"set_gen", "privmsginfriends", "Display new chat messages in friends tab"},
     {"set_gen", "usemsgtimestamp", "Print timstamp when receiving chat message"},
+    {"set_gen", "notifydone", "Notify the desktop when a download is complete"},
     {"set_gen", "sended2k", "Automatically  send ed2k link to core"},
     {"set_list", "sizeinbyte", "Show file size in all lists in byte"},
     {"set_list", "displaygrids", "Show gridlines in lists"},

@@ -13,37 +13,8 @@ using torvane::WireWriter;
 
 namespace {
 
-constexpr quint64 ChunkBytes = 9728000;  // an eDonkey chunk
 constexpr int DonkeyNetwork = 4;         // the network numbers a real core announces
 constexpr int BitTorrentNetwork = 3;
-
-// One independent, reproducible random stream per record: the same record comes out the
-// same whatever was generated before it (so the second pass repeats the first exactly).
-class Random {
-public:
-    Random(quint64 seed, quint64 kind, quint64 index) : m_state(seed ^ (kind << 56) ^ (index * 0x9e3779b97f4a7c15ull)) {}
-    quint64 next() {
-        quint64 z = (m_state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    quint32 below(quint32 n) { return n == 0 ? 0 : quint32(next() % n); }
-    QByteArray bytes(int n) {
-        QByteArray out(n, '\0');
-        for (int i = 0; i < n; ++i) out[i] = char(next() & 0xff);
-        return out;
-    }
-    QByteArray ip() {
-        return QByteArray::number(1 + below(223)) + '.' + QByteArray::number(below(256)) + '.' +
-               QByteArray::number(below(256)) + '.' + QByteArray::number(1 + below(254));
-    }
-
-private:
-    quint64 m_state;
-};
-
-enum Kind : quint64 { KFile = 1, KServer, KClient, KResult, KOption, KTrickle };
 
 Tag tag(const QByteArray& name, quint8 type, const QByteArray& value) { return Tag{name, type, value}; }
 
@@ -54,23 +25,60 @@ void writeTags(WireWriter& w, const QList<Tag>& tags) {
 
 const char* const Extensions[] = {"avi", "mkv", "iso", "ogg", "mp3", "zip", "pdf", "flac"};
 
-// The facts of file i (from 0) that the burst and the trickle share.
-struct FileFacts {
-    qint32 num;
-    quint32 size;
-    quint32 downloaded;
-    QByteArray chunks;
-};
+// Believable names: titles and formats of things people share freely, nicknames, the
+// kind of names servers go by.
+enum TitleKind { Film, Disc, Music, Text };
+const struct {
+    const char* name;
+    TitleKind kind;
+} Titles[] = {
+    {"Big Buck Bunny", Film}, {"Sintel", Film}, {"Tears of Steel", Film}, {"Elephants Dream", Film},
+    {"Cosmos Laundromat", Film}, {"Spring", Film}, {"Night of the Living Dead (1968)", Film},
+    {"Nosferatu (1922)", Film}, {"The General (1926)", Film}, {"Metropolis (1927)", Film},
+    {"His Girl Friday (1940)", Film}, {"Charade (1963)", Film}, {"debian-12.4.0-amd64-DVD-1", Disc},
+    {"ubuntu-24.04-desktop-amd64", Disc}, {"Fedora-Workstation-Live-x86_64-40", Disc},
+    {"Beethoven - Symphony No. 9", Music}, {"Bach - Goldberg Variations", Music},
+    {"Vivaldi - The Four Seasons", Music}, {"Chopin - Nocturnes", Music}, {"Moby Dick - Herman Melville", Text},
+    {"Pride and Prejudice - Jane Austen", Text}, {"NASA - Apollo 11 Mission Audio", Music},
+    {"Caminandes - Llamigos", Film}, {"Agent 327", Film}, {"OpenStreetMap Europe extract", Disc},
+    {"Free Software Song", Music}, {"The Art of War - Sun Tzu", Text}, {"Dracula - Bram Stoker", Text}};
+const char* const Formats[][3] = {{" [1080p].mkv", " 720p.avi", " DVDRip.avi"},
+                                  {".iso", ".iso", ".tar.xz"},
+                                  {" (FLAC).zip", " [MP3 320].zip", ".ogg"},
+                                  {".pdf", ".epub", " (audiobook).zip"}};
+const char* const Nicks[] = {"anna_k", "bluefox", "Marvin", "zebra42", "kiwi", "toblerone", "nightowl", "Sven",
+                             "paco", "ladybird", "Tux", "moonraker", "Greta", "okapi", "sunny_d", "hexagon",
+                             "Ludwig", "nomad", "pixel", "Rosa"};
+const char* const ServerNames[] = {"DonkeyServer No", "Sharing Place ", "eMule Security ", "Open Files ",
+                                   "Peer Paradise ", "TV Underground ", "Big Bang ", "Nordic Share "};
+
+QByteArray pick(Random& r, const char* const* list, int count) { return list[r.below(quint32(count))]; }
+
+}  // namespace
+
+QByteArray Random::bytes(int n) {
+    QByteArray out(n, '\0');
+    for (int i = 0; i < n; ++i) out[i] = char(next() & 0xff);
+    return out;
+}
+
+QByteArray Random::ip() {
+    return QByteArray::number(1 + below(223)) + '.' + QByteArray::number(below(256)) + '.' +
+           QByteArray::number(below(256)) + '.' + QByteArray::number(1 + below(254));
+}
+
+QByteArray frame(quint16 opcode, const QByteArray& payload) { return FramePacket(opcode, payload); }
 
 FileFacts fileFacts(const BigCoreShape& shape, qint64 i) {
     Random r(shape.seed, KFile, quint64(i));
     FileFacts f;
     f.num = qint32(i + 1);
-    const quint64 full = quint64(std::max(1, shape.chunks)) * ChunkBytes - r.below(ChunkBytes);
+    const int chunks = shape.believable ? 1 + int(r.below(quint32(std::max(1, shape.chunks)))) : shape.chunks;
+    const quint64 full = quint64(std::max(1, chunks)) * ChunkBytes - r.below(ChunkBytes);
     f.size = quint32(std::min<quint64>(full, 0xffffffffu));
-    f.chunks.resize(shape.chunks);
+    f.chunks.resize(chunks);
     int held = 0;
-    for (int c = 0; c < shape.chunks; ++c) {
+    for (int c = 0; c < chunks; ++c) {
         const quint32 roll = r.below(10);
         f.chunks[c] = roll < 5 ? '0' : roll < 6 ? '1' : '2';
         if (f.chunks[c] == '2') ++held;
@@ -79,19 +87,47 @@ FileFacts fileFacts(const BigCoreShape& shape, qint64 i) {
     return f;
 }
 
+namespace {
+
+// The name of file i, drawn from its stream after its hash.
+QByteArray drawFileName(const BigCoreShape& shape, qint64 i, Random& r) {
+    const QByteArray numbered = "bigcore-" + QByteArray::number(i + 1).rightJustified(5, '0') + '-' +
+                                QByteArray::number(r.below(0xffffff), 16) + '.' + Extensions[r.below(8)];
+    if (!shape.believable) return numbered;
+    // Every title once before any comes again, then in another format.
+    constexpr qint64 titles = qint64(std::size(Titles));
+    const auto& title = Titles[(i * 11) % titles];
+    return QByteArray(title.name) + Formats[title.kind][(i / titles + i) % 3];
+}
+
 QByteArray fileInfo(const BigCoreShape& shape, qint64 i) {
     const FileFacts facts = fileFacts(shape, i);
+    return fileInfoPayload(shape, i, facts, facts.num % 10 == 0 ? 1 : 0, QByteArray());
+}
+
+}  // namespace
+
+QByteArray fileName(const BigCoreShape& shape, qint64 i) {
+    Random r(shape.seed, KFile, quint64(i) | (1ull << 40));
+    r.bytes(16);  // the hash comes first in this stream
+    return drawFileName(shape, i, r);
+}
+
+QByteArray fileInfoPayload(const BigCoreShape& shape, qint64 i, const FileFacts& facts, quint8 state,
+                           const QByteArray& rate) {
     Random r(shape.seed, KFile, quint64(i) | (1ull << 40));
     const QByteArray md4 = r.bytes(16);
-    const QByteArray name = "bigcore-" + QByteArray::number(facts.num).rightJustified(5, '0') + '-' +
-                            QByteArray::number(r.below(0xffffff), 16) + '.' + Extensions[r.below(8)];
+    const QByteArray name = drawFileName(shape, i, r);
     QList<QByteArray> names{name};
-    // Now and then the core knows the hash as a name before the real one.
-    if (facts.num % 11 == 0) names.prepend(md4.toHex().toUpper());
-    if (facts.num % 7 == 0) names.append("other%20name%20of%20" + QByteArray::number(facts.num) + ".avi");
-    QByteArray availability(shape.chunks, '\0');
-    for (int c = 0; c < shape.chunks; ++c) availability[c] = char(r.below(4) == 0 ? 0 : r.below(30));
-    const QByteArray rate = QByteArray::number(r.below(200000)) + '.' + QByteArray::number(r.below(10));
+    if (!shape.believable) {
+        // Now and then the core knows the hash as a name before the real one.
+        if (facts.num % 11 == 0) names.prepend(md4.toHex().toUpper());
+        if (facts.num % 7 == 0) names.append("other%20name%20of%20" + QByteArray::number(facts.num) + ".avi");
+    }
+    const int chunks = int(facts.chunks.size());
+    QByteArray availability(chunks, '\0');
+    for (int c = 0; c < chunks; ++c) availability[c] = char(r.below(4) == 0 ? 0 : r.below(30));
+    const QByteArray drawnRate = QByteArray::number(r.below(200000)) + '.' + QByteArray::number(r.below(10));
 
     WireWriter w;
     w.int32(facts.num).int32(facts.num % 9 == 0 ? BitTorrentNetwork : DonkeyNetwork);
@@ -99,11 +135,11 @@ QByteArray fileInfo(const BigCoreShape& shape, qint64 i) {
     for (const QByteArray& n : names) w.string(n);
     w.raw(md4).int32(qint32(facts.size)).int32(qint32(facts.downloaded));
     w.int32(qint32(r.below(5000))).int32(qint32(r.below(5000)));
-    w.int8(facts.num % 10 == 0 ? 1 : 0);
-    w.string(facts.chunks).string(availability).string(rate);
-    w.int16(quint16(shape.chunks));  // one age per chunk
+    w.int8(state);
+    w.string(facts.chunks).string(availability).string(rate.isEmpty() ? drawnRate : rate);
+    w.int16(quint16(chunks));  // one age per chunk
     const qint64 now = 1797364789;
-    for (int c = 0; c < shape.chunks; ++c) w.string(QByteArray::number(now - r.below(1000000)));
+    for (int c = 0; c < chunks; ++c) w.string(QByteArray::number(now - r.below(1000000)));
     w.string(QByteArray::number(now - r.below(10000000)));
     w.int8(0);  // format: nothing known
     w.string(name);
@@ -112,12 +148,26 @@ QByteArray fileInfo(const BigCoreShape& shape, qint64 i) {
     return w.take();
 }
 
+QByteArray fileMd4(const BigCoreShape& shape, qint64 i) {
+    Random r(shape.seed, KFile, quint64(i) | (1ull << 40));
+    return r.bytes(16);
+}
+
+QByteArray clientName(const BigCoreShape& shape, qint64 i) {
+    Random r(shape.seed, KClient, quint64(i) | (1ull << 40));
+    if (!shape.believable) return "peer-" + QByteArray::number(i + 1);
+    return pick(r, Nicks, int(std::size(Nicks))) + QByteArray::number(r.below(100));
+}
+
+namespace {
+
 QByteArray serverInfo(const BigCoreShape& shape, qint64 i) {
     Random r(shape.seed, KServer, quint64(i));
     const qint32 num = qint32(i + 1);
     WireWriter w;
     w.int32(num).int32(DonkeyNetwork);
-    if (num % 13 == 0) w.int8(1).string("server" + QByteArray::number(num) + ".bigcore.example");
+    if (num % 13 == 0)
+        w.int8(1).string("server" + QByteArray::number(num) + (shape.believable ? ".example.net" : ".bigcore.example"));
     else w.int8(0).ipv4(r.ip());
     w.int16(quint16(1024 + r.below(60000)));
     w.int32(qint32(r.below(120)) - 20);  // scores go below zero too
@@ -126,10 +176,18 @@ QByteArray serverInfo(const BigCoreShape& shape, qint64 i) {
                   tag("auxport", 4, QByteArray::number(r.below(65536))), tag("ip", 3, r.ip())});
     w.int32(qint32(r.below(500000))).int32(qint32(r.below(50000000)));
     // Mostly known but idle; a few being connected to or connected.
-    const int state = num % 500 == 1 ? 4 : num % 500 == 2 ? 1 : num % 3 == 0 ? 0 : 6;
+    // A believable core is on a handful of servers out of a few hundred.
+    const int every = shape.believable ? 60 : 500;
+    const int state = num % every == 1 ? 4 : num % every == 2 ? 1 : num % 3 == 0 ? 0 : 6;
     w.int8(quint8(state));
-    w.string("BigCore server " + QByteArray::number(num));
-    w.string("Server number " + QByteArray::number(num) + " of a very large core");
+    if (shape.believable) {
+        Random n(shape.seed, KServer, quint64(i) | (1ull << 40));
+        w.string(pick(n, ServerNames, int(std::size(ServerNames))) + QByteArray::number(1 + n.below(40)));
+        w.string(n.below(2) ? "No fakes, no spam" : "Welcome! Please share your files");
+    } else {
+        w.string("BigCore server " + QByteArray::number(num));
+        w.string("Server number " + QByteArray::number(num) + " of a very large core");
+    }
     // Fields newer cores add after the description.
     w.int8(quint8(r.below(2)));                      // preferred
     w.string("17.15");                               // version
@@ -153,7 +211,8 @@ QByteArray clientInfo(const BigCoreShape& shape, qint64 i) {
     w.int8(num % 50 == 1 ? 1 : 0);
     writeTags(w, {tag("port", 0, QByteArray::number(r.below(65536))), tag("ip", 3, r.ip()),
                   tag("client", 2, num % 2 ? "eMule" : "aMule"), tag("mod", 2, "")});
-    w.string("peer-" + QByteArray::number(num) + "-" + QByteArray::number(r.below(0xffff), 16));
+    const QByteArray numbered = "peer-" + QByteArray::number(num) + "-" + QByteArray::number(r.below(0xffff), 16);
+    w.string(shape.believable ? clientName(shape, i) : numbered);
     // Fields newer cores add after the name.
     w.int32(qint32(r.below(100)));                                 // rating
     w.string(num % 2 ? "eMule" : "aMule").string("0.50a");         // software, release
@@ -162,20 +221,7 @@ QByteArray clientInfo(const BigCoreShape& shape, qint64 i) {
     return w.take();
 }
 
-QByteArray resultInfo(const BigCoreShape& shape, qint64 i) {
-    Random r(shape.seed, KResult, quint64(i));
-    const qint32 num = qint32(i + 1);
-    WireWriter w;
-    w.int32(num).int32(DonkeyNetwork);
-    w.stringList({"result-" + QByteArray::number(num) + "-" + QByteArray::number(r.below(0xffffff), 16) + ".mp3"});
-    w.raw(r.bytes(16)).int32(qint32(r.next()));
-    w.string("mp3").string("Audio");
-    writeTags(w, {tag("availability", 0, QByteArray::number(1 + r.below(200))),
-                  tag("bitrate", 0, QByteArray::number(128 + 32 * r.below(6))), tag("codec", 2, "mp3"),
-                  tag("length", 1, QByteArray::number(r.below(600)))});
-    w.string("").int8(0);  // comment, already downloaded: fields newer cores add
-    return w.take();
-}
+QByteArray resultInfo(const BigCoreShape& shape, qint64 i) { return resultInfoPayload(shape, i, QByteArray()); }
 
 QByteArray networkInfo(int num) {
     static const char* const names[] = {"", "Global Shares", "FileTP", "BitTorrent", "Donkey"};
@@ -225,7 +271,30 @@ QByteArray optionSection(qint64 i) {
     return WireWriter().string(sections[i % 5]).string(name).string(name).int8(0).take();
 }
 
-QByteArray clientStats(const BigCoreShape& shape, qint64 step) {
+}  // namespace
+
+QByteArray resultInfoPayload(const BigCoreShape& shape, qint64 i, const QByteArray& name) {
+    Random r(shape.seed, KResult, quint64(i));
+    const qint32 num = qint32(i + 1);
+    const QByteArray numbered = "result-" + QByteArray::number(num) + "-" + QByteArray::number(r.below(0xffffff), 16) + ".mp3";
+    const QByteArray shown = name.isEmpty() ? numbered : name;
+    const QByteArray format = shown.mid(shown.lastIndexOf('.') + 1).toLower();
+    const QByteArray media = QByteArrayList{"mp3", "ogg", "flac", "zip"}.contains(format) ? "Audio"
+                             : QByteArrayList{"avi", "mkv"}.contains(format)              ? "Video"
+                                                                                          : "Doc";
+    WireWriter w;
+    w.int32(num).int32(DonkeyNetwork);
+    w.stringList({shown});
+    w.raw(r.bytes(16)).int32(qint32(r.next()));
+    w.string(format).string(media);
+    writeTags(w, {tag("availability", 0, QByteArray::number(1 + r.below(200))),
+                  tag("bitrate", 0, QByteArray::number(128 + 32 * r.below(6))), tag("codec", 2, format),
+                  tag("length", 1, QByteArray::number(r.below(600)))});
+    w.string("").int8(0);  // comment, already downloaded: fields newer cores add
+    return w.take();
+}
+
+QByteArray clientStatsPayload(const BigCoreShape& shape, qint64 step) {
     Random r(shape.seed, KTrickle, quint64(step) | (1ull << 40));
     WireWriter w;
     w.int64(step * 51200).int64(step * 204800).int64(qint64(shape.downloads) * 1000000000);
@@ -237,13 +306,11 @@ QByteArray clientStats(const BigCoreShape& shape, qint64 step) {
     return w.take();
 }
 
-}  // namespace
-
 std::optional<BigCoreShape> parseBigCoreShape(const QString& words, QString* error) {
     BigCoreShape shape;
     for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
-        if (word == QLatin1String("twice")) {
-            shape.twice = true;
+        if (word == QLatin1String("twice") || word == QLatin1String("believable")) {
+            (word == QLatin1String("twice") ? shape.twice : shape.believable) = true;
             continue;
         }
         const qsizetype eq = word.indexOf('=');
@@ -350,7 +417,7 @@ void BigCoreBurst::emitNext(QByteArray& out) {
         if (++m_index >= s.clients) nextPhase();
         return;
     case Phase::Stats:
-        emitFrame(out, 49, clientStats(s, 0));
+        emitFrame(out, 49, clientStatsPayload(s, 0));
         nextPhase();
         return;
     case Phase::Results:
@@ -400,7 +467,7 @@ QByteArray BigCoreTrickle::step() {
         static const quint8 states[] = {3, 4, 0, 5};
         frames.raw(FramePacket(16, WireWriter().int32(client).int8(states[r.below(4)]).take()));
     }
-    frames.raw(FramePacket(49, clientStats(m_shape, n + 1)));
+    frames.raw(FramePacket(49, clientStatsPayload(m_shape, n + 1)));
     return frames.take();
 }
 

@@ -29,7 +29,59 @@ struct BigCoreShape {
     // Every record twice, as a core sends them to a GUI that logs in just after the
     // core started: the whole state, then the whole state again.
     bool twice = false;
+    // Names and sizes as a user's core has them (titles, nicknames, server names; files
+    // of 1 to `chunks` chunks) instead of numbered ones. The record numbers stay the same.
+    bool believable = false;
+
+    bool operator==(const BigCoreShape&) const = default;
 };
+
+// One independent, reproducible random stream per record: the same record comes out the
+// same whatever was generated before it (so a second pass repeats the first exactly).
+class Random {
+public:
+    Random(quint64 seed, quint64 kind, quint64 index) : m_state(seed ^ (kind << 56) ^ (index * 0x9e3779b97f4a7c15ull)) {}
+    quint64 next() {
+        quint64 z = (m_state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    quint32 below(quint32 n) { return n == 0 ? 0 : quint32(next() % n); }
+    QByteArray bytes(int n);
+    QByteArray ip();
+
+private:
+    quint64 m_state;
+};
+
+// What each kind of record draws its random stream from; users of the records draw
+// from kinds of their own above these.
+enum RecordKind : quint64 { KFile = 1, KServer, KClient, KResult, KOption, KTrickle, KFirstFree };
+
+constexpr quint64 ChunkBytes = 9728000;  // an eDonkey chunk
+
+// The facts of file i (from 0) that the burst and the later changes share.
+struct FileFacts {
+    qint32 num;
+    quint32 size;
+    quint32 downloaded;
+    QByteArray chunks;  // '0' missing, '1' partly there, '2' done
+};
+FileFacts fileFacts(const BigCoreShape& shape, qint64 i);
+// The FileInfo payload of file i as `facts` say, in `state` (0 running, 1 paused,
+// 2 downloaded), with `rate` (bytes per second).
+QByteArray fileInfoPayload(const BigCoreShape& shape, qint64 i, const FileFacts& facts, quint8 state,
+                           const QByteArray& rate);
+QByteArray fileName(const BigCoreShape& shape, qint64 i);
+QByteArray clientName(const BigCoreShape& shape, qint64 i);
+QByteArray fileMd4(const BigCoreShape& shape, qint64 i);
+// ResultInfo of result i (numbered i + 1), named `name` (empty: its own numbered name).
+QByteArray resultInfoPayload(const BigCoreShape& shape, qint64 i, const QByteArray& name);
+// ClientStats after `step` steps of the trickle.
+QByteArray clientStatsPayload(const BigCoreShape& shape, qint64 step);
+// A whole frame: length, opcode, payload.
+QByteArray frame(quint16 opcode, const QByteArray& payload);
 
 // "seed=7 twice downloads=10 chunks=3 servers=0 clients=20 sources=2 results=5
 // options=4 console=1000"; words left out keep their default. nullopt and *error set
@@ -50,6 +102,7 @@ public:
     // never split) or the burst is over. Returns false once nothing is left.
     bool fill(QByteArray& out, qint64 bytes);
     bool atEnd() const { return m_phase == Phase::Done; }
+    const BigCoreShape& shape() const { return m_shape; }
 
     // What was handed out so far: frames per opcode, and all bytes.
     const QMap<quint16, qint64>& frames() const { return m_frames; }

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <sys/socket.h>
 
 namespace fakecore {
@@ -114,7 +116,25 @@ void FakeCore::stream(ByteSource source) {
     topUp();
 }
 
+void FakeCore::prepareBigCore(const BigCoreShape& shape) {
+    auto burst = std::make_shared<BigCoreBurst>(shape);
+    auto bytes = std::make_shared<QByteArray>();
+    while (burst->fill(*bytes, StreamPiece)) {}
+    m_prepared.append({burst, bytes});
+}
+
 void FakeCore::streamBigCore(const BigCoreShape& shape) {
+    for (const Prepared& prepared : std::as_const(m_prepared)) {
+        if (prepared.burst->shape() != shape) continue;
+        m_burst = prepared.burst;
+        stream([bytes = prepared.bytes, at = qsizetype(0)](QByteArray& out, qint64 atLeast) mutable {
+            const qsizetype take = std::min<qsizetype>(atLeast, bytes->size() - at);
+            out.append(bytes->constData() + at, take);
+            at += take;
+            return at < bytes->size();
+        });
+        return;
+    }
     auto burst = std::make_shared<BigCoreBurst>(shape);
     m_burst = burst;
     stream([burst](QByteArray& out, qint64 atLeast) { return burst->fill(out, atLeast); });

@@ -60,6 +60,10 @@ public:
     bool streaming() const { return bool(m_source); }
     // A big core's login burst (big_core.h), streamed; lastBurst() counts what went out.
     void streamBigCore(const BigCoreShape& shape);
+    // Generates that shape's whole burst now and keeps it: streamBigCore of the same shape
+    // then sends it from memory, so a program that reads faster than the generator
+    // writes never waits for it (a real core has its state at hand).
+    void prepareBigCore(const BigCoreShape& shape);
     const BigCoreBurst* lastBurst() const { return m_burst.get(); }
     // Its state changes, one step every 100 ms once no stream is running; `steps` 0 goes
     // on until the connection ends.
@@ -114,6 +118,11 @@ private:
     ByteSource m_source;
     bool m_toppingUp = false;
     std::shared_ptr<BigCoreBurst> m_burst;
+    struct Prepared {
+        std::shared_ptr<BigCoreBurst> burst;  // at its end: counts what it generated
+        std::shared_ptr<const QByteArray> bytes;
+    };
+    QList<Prepared> m_prepared;
     std::unique_ptr<BigCoreTrickle> m_trickle;
     qint64 m_trickleLeft = 0;  // steps still to send; 0 for endless
     QTimer m_trickleTimer;

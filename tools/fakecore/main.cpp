@@ -1,12 +1,17 @@
 // fakecore: the core simulator by hand. Listens on 127.0.0.1, greets every connection,
 // prints each packet the program sends and optionally plays a scenario file.
 
+#include "fakecore/country_whois.h"
+#include "fakecore/demo_core.h"
 #include "fakecore/fake_core.h"
+#include "fakecore/scenario.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
+#include <memory>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -26,7 +31,13 @@ int main(int argc, char** argv) {
                    "then a few state changes every 100 ms.");
     const QCommandLineOption seedOpt("seed", "Seed of the big core's records.", "n", "1");
     const QCommandLineOption twiceOpt("twice", "Send every record of the big core twice (an early login).");
-    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt});
+    const QCommandLineOption demoOpt(
+        "demo", "After the password, a small believable core that keeps changing every second: downloads, "
+                "servers, sources, uploads, chat, console lines; searches are answered.");
+    const QCommandLineOption aheadOpt(
+        "ahead", "Generate every big core burst before listening and send it from memory, so the program "
+                 "never waits for the generator.");
+    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt, demoOpt, aheadOpt});
     cli.process(app);
 
     QTextStream out(stdout);
@@ -59,19 +70,23 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const quint64 seed = cli.value(seedOpt).toULongLong(&ok);
+    if (!ok) {
+        err << "fakecore: --seed needs a number\n";
+        return 2;
+    }
+    if (int(cli.isSet(bigcoreOpt)) + int(cli.isSet(demoOpt)) + int(!scenarioText.isEmpty()) > 1) {
+        err << "fakecore: --bigcore, --demo and --scenario exclude each other\n";
+        return 2;
+    }
     if (cli.isSet(bigcoreOpt)) {
-        if (!scenarioText.isEmpty()) {
-            err << "fakecore: --bigcore and --scenario exclude each other\n";
-            return 2;
-        }
-        const quint64 seed = cli.value(seedOpt).toULongLong(&ok);
-        if (!ok) {
-            err << "fakecore: --seed needs a number\n";
-            return 2;
-        }
         scenarioText = QStringLiteral("wait-for 5\nbigcore seed=%1%2\ntrickle\n")
                            .arg(seed)
                            .arg(cli.isSet(twiceOpt) ? QStringLiteral(" twice") : QString());
+    }
+    if (cli.isSet(aheadOpt)) {
+        for (const fakecore::ScenarioStep& step : fakecore::parseScenario(scenarioText).steps)
+            if (step.kind == fakecore::ScenarioStep::BigCore) core.prepareBigCore(step.shape);
     }
     const quint16 port = quint16(cli.value(portOpt).toUInt(&ok));
     if (!ok || !core.listen(port)) {
@@ -80,10 +95,40 @@ int main(int argc, char** argv) {
     }
     out << "listening on 127.0.0.1:" << core.port() << Qt::endl;
 
+    // The demo core: each connection starts it afresh once the password has come.
+    std::unique_ptr<fakecore::DemoCore> demo;
+    QTimer demoTimer;
+    demoTimer.setInterval(fakecore::DemoCore::IntervalMs);
+    QObject::connect(&demoTimer, &QTimer::timeout, [&] {
+        if (demo && core.hasClient()) core.sendRaw(demo->second());
+    });
     QObject::connect(&core, &fakecore::FakeCore::clientConnected, [&] {
         out << "connected (#" << core.connectionCount() << ")" << Qt::endl;
         if (!scenarioText.isEmpty()) core.playScenario(scenarioText);
+        demo.reset();
+        demoTimer.stop();
     });
+    // Beside the demo core, a whois server that knows every address's country.
+    fakecore::CountryWhois whois;
+    if (cli.isSet(demoOpt)) {
+        if (!whois.listen()) {
+            err << "fakecore: cannot listen for whois on 127.0.0.1\n";
+            return 1;
+        }
+        out << "whois on 127.0.0.1:" << whois.port() << Qt::endl;
+        QObject::connect(&whois, &fakecore::CountryWhois::answered, [&](const QByteArray& query, const QByteArray& country) {
+            out << "whois " << query << " -> " << country << Qt::endl;
+        });
+        QObject::connect(&core, &fakecore::FakeCore::packetReceived, [&](const fakecore::Packet& p) {
+            if (p.opcode == 5 && !demo) {
+                demo = std::make_unique<fakecore::DemoCore>(seed);
+                core.sendRaw(demo->login());
+                demoTimer.start();
+            } else if (p.opcode == 42 && demo) {
+                core.sendRaw(demo->answerSearch(p.payload));
+            }
+        });
+    }
     QObject::connect(&core, &fakecore::FakeCore::clientDisconnected, [&] { out << "disconnected" << Qt::endl; });
     QObject::connect(&core, &fakecore::FakeCore::scenarioFinished, [&] { out << "scenario done" << Qt::endl; });
     QObject::connect(&core, &fakecore::FakeCore::streamFinished, [&] {

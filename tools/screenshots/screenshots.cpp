@@ -1,7 +1,14 @@
 // Writes PNG pictures of every view of the main window, every Settings page and the
-// About box into the folder given as the first argument (default: ./screenshots).
+// About box into the folder given as the last argument (default: ./screenshots).
 // Runs offscreen, so it works on a machine without a display.
+//
+//   --dark   draws with a dark theme's palette (the Fusion style and DarkPalette())
+//   --demo   the window connected to the simulator's demo core (fakecore --demo), after
+//            half a minute of it, instead of a few sample rows; the same window make demo shows
 
+#include "fakecore/country_whois.h"
+#include "fakecore/demo_core.h"
+#include "fakecore/fake_core.h"
 #include "foundation/clock.h"
 #include "settings/settings.h"
 #include "program/program.h"
@@ -9,8 +16,13 @@
 #include "ui/main_window.h"
 #include "ui/qt_prompter.h"
 #include "ui/settings/settings_dialog.h"
+#include "ui/shell/dark_palette.h"
+#include "search/searches.h"
+#include "search/search_query.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QStyleFactory>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -53,6 +65,56 @@ void addSampleRows(Program& program) {
     files.addRow(QStringLiteral("4001"), {QStringLiteral("sample file.iso"), QStringLiteral("650.00 MB")});
 }
 
+// Runs the event loop until `done` holds, at most `ms` milliseconds.
+bool runUntil(const std::function<bool()>& done, int ms = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The program logs in to the demo core, which then runs for `seconds` (without waiting
+// for the clock); a search is answered and a download selected, as a user would have it.
+// `whois` tells the servers' countries, for their flags.
+bool runDemo(Program& program, fakecore::FakeCore& core, fakecore::CountryWhois& whois, fakecore::DemoCore& demo,
+             int seconds) {
+    if (!core.listen() || !whois.listen()) return false;
+    program.settings().set(S::whoisripe, QStringLiteral("127.0.0.1:%1").arg(whois.port()));
+    program.settings().set(S::host, QStringLiteral("127.0.0.1"));
+    program.settings().set(S::port, QString::number(core.port()));
+    program.settings().set(S::colorlists, true);
+    program.connection().connectToCore();
+    if (!runUntil([&] { return !core.receivedWith(5).isEmpty(); })) return false;
+    core.sendRaw(demo.login());
+    ReportList& running = program.lists().get(QStringLiteral("dllist"));
+    if (!runUntil([&] { return running.count() >= demo.shape().downloads; })) return false;
+    for (int s = 0; s < seconds; ++s) {
+        core.sendRaw(demo.second());
+        settle();
+    }
+    ReportList& finished = program.lists().get(QStringLiteral("downloaded"));
+    if (!runUntil([&] { return finished.count() == demo.completedDownloads(); })) return false;
+    SearchInput input;
+    input.keywords = QStringLiteral("Night of the Living Dead");
+    program.searches().start(input);
+    if (!runUntil([&] { return !core.receivedWith(42).isEmpty(); })) return false;
+    core.sendRaw(demo.answerSearch(core.receivedWith(42).first().payload));
+    ReportList& results = program.lists().get(QStringLiteral("searchresult"));
+    if (!runUntil([&] { return results.count() > 0; })) return false;
+    running.selectRow(1);
+    // The flags of the servers in the list, once their countries are known.
+    ReportList& servers = program.lists().get(QStringLiteral("serverlist"));
+    runUntil([&] {
+        for (int r = 0; r < servers.count(); ++r)
+            if (servers.text(r, 1) == QLatin1String("REQUEST")) return false;
+        return true;
+    }, 10000);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +124,18 @@ int main(int argc, char** argv) {
     // Keep the user's own column settings out of the pictures and untouched.
     QStandardPaths::setTestModeEnabled(true);
 
-    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    bool dark = false, demoCore = false;
+    QString outDir = QStringLiteral("screenshots");
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--dark")) dark = true;
+        else if (arg == QLatin1String("--demo")) demoCore = true;
+        else outDir = arg;
+    }
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(DarkPalette());
+    }
     if (!QDir().mkpath(outDir)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
         return 1;
@@ -73,7 +146,17 @@ int main(int argc, char** argv) {
     Clock clock;
     Program program(prompter, desktop, clock, programDir.path());
     MainWindow window(program);
-    addSampleRows(program);
+    fakecore::FakeCore core;
+    fakecore::CountryWhois whois;
+    fakecore::DemoCore demo;
+    if (demoCore) {
+        if (!runDemo(program, core, whois, demo, 31)) {
+            std::fprintf(stderr, "the demo core did not get through to the program\n");
+            return 1;
+        }
+    } else {
+        addSampleRows(program);
+    }
     program.settings().set(S::enableconsole, true);
     program.shell().setViewsEnabled(true);
     window.show();

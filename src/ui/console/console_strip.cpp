@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace torvane {
 
@@ -53,15 +56,19 @@ private:
     QPlainTextEdit* m_box;
 };
 
-// Brings the log's lines into the text box in one batch per event-loop turn: a console
-// answer of a million lines costs one append of the newest few thousand, not a million
-// appends. The box keeps as many lines as the log does; older ones fall off its top.
+// Brings the log's lines into the text box in batches, a few milliseconds of them per
+// event-loop turn: a console answer of a million lines costs appends of the newest few
+// thousand, not a million appends, and the window keeps painting meanwhile. The box keeps as many lines as the log does; older ones fall off its top.
 class ConsoleFeed : public QObject {
 public:
+    static constexpr int FlushSliceMs = 4;
+    static constexpr qsizetype FlushPieceLines = 500;
+
     ConsoleFeed(Console& console, QPlainTextEdit* box) : QObject(box), m_console(console), m_box(box) {
+        m_flush.setObjectName(QStringLiteral("consoleFlush"));
         m_flush.setSingleShot(true);
         m_flush.setInterval(0);
-        connect(&m_flush, &QTimer::timeout, this, &ConsoleFeed::flush);
+        connect(&m_flush, &QTimer::timeout, this, [this] { flush(FlushSliceMs); });
         m_box->setMaximumBlockCount(console.maxLines());
         m_pending = console.lines();
         flush();
@@ -84,11 +91,22 @@ private:
         if (m_pending.size() > limit) m_pending.remove(0, m_pending.size() - limit);
         if (!m_flush.isActive()) m_flush.start();
     }
-    void flush() {
+    // Appends the pending lines in pieces until `sliceMs` have passed (0: all of them) and
+    // leaves the rest for the next turn: laying out ten thousand lines at once would keep
+    // the window from painting for longer than a frame.
+    void flush(int sliceMs = 0) {
         m_flush.stop();
-        if (m_pending.isEmpty()) return;
-        m_box->appendPlainText(m_pending.join(QLatin1Char('\n')));
-        m_pending.clear();
+        QElapsedTimer spent;
+        spent.start();
+        qsizetype done = 0;
+        while (done < m_pending.size()) {
+            const qsizetype n = std::min<qsizetype>(FlushPieceLines, m_pending.size() - done);
+            m_box->appendPlainText(QStringList(m_pending.sliced(done, n)).join(QLatin1Char('\n')));
+            done += n;
+            if (sliceMs > 0 && spent.elapsed() >= sliceMs) break;
+        }
+        m_pending.remove(0, done);
+        if (!m_pending.isEmpty()) m_flush.start();
     }
 
     Console& m_console;

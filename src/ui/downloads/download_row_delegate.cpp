@@ -1,6 +1,7 @@
 #include "ui/downloads/download_row_delegate.h"
 
 #include "downloads/downloads.h"
+#include "foundation/text/contrast.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -16,7 +17,10 @@ void DownloadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     if (const std::optional<QColor> colour = m_downloads.rowTextColour(index.row())) {
-        opt.palette.setColor(QPalette::Text, *colour);
+        // The state colours were chosen for a light view and stay exactly so there; on a
+        // dark theme's view they are made lighter, same hue, until they read.
+        const QColor base = opt.palette.color(QPalette::Base);
+        opt.palette.setColor(QPalette::Text, IsDarkBackground(base) ? ReadableOn(*colour, base) : *colour);
     }
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     const bool icons = m_settings.get(S::shownetico) && bool(m_downloads.networkIcon);

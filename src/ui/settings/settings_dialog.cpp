@@ -170,7 +170,8 @@ QWidget* SettingsDialog::makeGeneralPage() {
                    {S::autotray, "Go automaticly in tray on startup"},
                    {S::closetotray, "Goto tray on close"},
                    {S::privmsginfriends, "Display new chat messages in friends tab"},
-                   {S::usemsgtimestamp, "Print timstamp when receiving chat message"}});
+                   {S::usemsgtimestamp, "Print timstamp when receiving chat message"},
+                   {S::notifydone, "Notify the desktop when a download is complete"}});
 
     auto* assoc = group(QStringLiteral("File Associations"), page);
     auto* assocLayout = new QVBoxLayout(assoc);

@@ -122,7 +122,7 @@ TEST_F(StripTest, EnterOnTrvnDebugAppendsTheNewValue) {
     EXPECT_TRUE(test::waitUntil([&] { return box->toPlainText().endsWith("trvn_debug\nToggle Debug to: True\n"); }));
 }
 
-TEST_F(StripTest, AHugeAnswerReachesTheBoxInOneBatchKeepingTheNewestLines) {
+TEST_F(StripTest, AHugeAnswerReachesTheBoxInAFewBatchesKeepingTheNewestLines) {
     QByteArray text;
     const int lines = 25000;
     for (int i = 0; i < lines; ++i) text += "answer line " + QByteArray::number(i) + "\n";
@@ -130,8 +130,10 @@ TEST_F(StripTest, AHugeAnswerReachesTheBoxInOneBatchKeepingTheNewestLines) {
     QObject::connect(box->document(), &QTextDocument::contentsChanged, [&] { ++changes; });
     program.dispatcher().dispatch(EncodeInt(2, 19) + WireWriter().string(text).take());
     EXPECT_EQ(changes, 0) << "nothing is appended line by line";
-    ASSERT_TRUE(test::waitUntil([&] { return changes > 0; }));
+    const QString last = QString("answer line %1").arg(lines - 1);
+    ASSERT_TRUE(test::waitUntil([&] { return box->document()->lastBlock().text() == last; }));
     const int limit = program.console().maxLines();
+    EXPECT_LE(changes, limit / 100) << "appended in pieces of many lines";
     EXPECT_EQ(box->document()->blockCount(), limit);
     EXPECT_EQ(box->document()->lastBlock().text(), QString("answer line %1").arg(lines - 1));
     EXPECT_EQ(box->document()->firstBlock().text(), QString("answer line %1").arg(lines - limit));

@@ -2,7 +2,9 @@
 #include "settings/settings.h"
 #include "downloads/file_texts.h"
 #include "downloads/link_fixture.h"
+#include "foundation/text/contrast.h"
 #include "ui/downloads/downloads_view.h"
+#include "ui/shell/dark_palette.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -135,4 +137,40 @@ TEST_F(DownloadsViewTest, ShowUsersNarrowsTheSourcePanel) {
     EXPECT_FALSE(users->isVisible());
     EXPECT_LE(panel->width(), 18);
     EXPECT_FALSE(link.program->settings().get(S::showusers));
+}
+
+// The state colours of the rows: exactly as chosen on the light view; on a dark theme's
+// view lighter where needed, so that every row's text reads against the view's background.
+TEST_F(DownloadsViewTest, StateColoursReadOnLightAndDarkViews) {
+    ReportList& running = link.list("dllist");
+    auto* list = view->findChild<QTreeView*>("dllist");
+    ASSERT_NE(list, nullptr);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        view->setPalette(dark ? DarkPalette() : QApplication::palette());
+        QApplication::processEvents();
+        const QColor base = list->palette().color(QPalette::Base);
+        EXPECT_EQ(IsDarkBackground(base), dark);
+        const QImage rows = list->viewport()->grab().toImage();
+        int checked = 0;
+        for (int r = 0; r < running.count(); ++r) {
+            const QRect cell = list->visualRect(running.index(r, DlPercent)).intersected(rows.rect());
+            if (cell.height() < 8) continue;  // scrolled out of sight
+            const std::optional<QColor> chosen = link.downloads().rowTextColour(r);
+            ASSERT_TRUE(chosen.has_value());
+            double best = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    best = std::max(best, ContrastRatio(rows.pixelColor(x, y), base));
+            // The strokes' cores come within a few per cent of the text colour (edges blend
+            // into the background): on the light view the chosen colour (the paused orange
+            // reads poorly there, as chosen), on the dark one a colour that reads.
+            const QColor expected = dark ? ReadableOn(*chosen, base) : *chosen;
+            const double want = ContrastRatio(expected, base);
+            EXPECT_NEAR(best, want, want * 0.04) << "row " << r << " " << chosen->name().toStdString();
+            if (dark) EXPECT_GE(best, ReadableContrast * 0.96) << "row " << r << " " << chosen->name().toStdString();
+            ++checked;
+        }
+        EXPECT_GE(checked, 10);
+    }
 }

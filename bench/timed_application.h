@@ -1,0 +1,73 @@
+#pragma once
+// The application of a benchmark, timing every event it hands out from the event loop
+// (nested deliveries count in their outer one) in this thread's CPU time, and naming
+// the ones that took longest: what kept the loop busy in its longest turns.
+
+#include "stall_probe.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QElapsedTimer>
+#include <QMetaEnum>
+#include <algorithm>
+#include <vector>
+
+namespace torvane::bench {
+
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0 || !m_timing) return QApplication::notify(receiver, event);
+        ++m_depth;
+        const double before = StallProbe::threadCpuMs();
+        const QEvent::Type type = event->type();
+        const QString name = describe(receiver);  // before: the receiver may go
+        const bool handled = QApplication::notify(receiver, event);
+        const double took = StallProbe::threadCpuMs() - before;
+        --m_depth;
+        if (m_longest.size() < Kept || took > m_longest.back().cpuMs) {
+            const QString what = QStringLiteral("%1 to %2").arg(
+                QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type)), name);
+            m_longest.push_back({took, m_since.nsecsElapsed() / 1e6, what});
+            std::sort(m_longest.begin(), m_longest.end(), [](const Event& a, const Event& b) { return a.cpuMs > b.cpuMs; });
+            if (m_longest.size() > Kept) m_longest.pop_back();
+        }
+        return handled;
+    }
+
+    struct Event {
+        double cpuMs;  // CPU time of its handling
+        double endMs;  // when it ended, from startTiming()
+        QString what;  // event type and receiver
+    };
+    static constexpr size_t Kept = 3;
+
+    void startTiming() {
+        m_timing = true;
+        m_longest.clear();
+        m_since.start();
+    }
+    void stopTiming() { m_timing = false; }
+    // The events that took longest, longest first.
+    const std::vector<Event>& longestEvents() const { return m_longest; }
+
+private:
+    static QString describe(QObject* o) {
+        QString s = QString::fromLatin1(o->metaObject()->className());
+        if (!o->objectName().isEmpty()) s += QLatin1Char(' ') + o->objectName();
+        if (QObject* p = o->parent()) {
+            s += QStringLiteral(" in ") + QString::fromLatin1(p->metaObject()->className());
+            if (!p->objectName().isEmpty()) s += QLatin1Char(' ') + p->objectName();
+        }
+        return s;
+    }
+
+    int m_depth = 0;
+    bool m_timing = false;
+    std::vector<Event> m_longest;
+    QElapsedTimer m_since;
+};
+
+}  // namespace torvane::bench
