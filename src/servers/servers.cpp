@@ -84,13 +84,24 @@ WhoisConfig Servers::whoisConfig() const {
 
 void Servers::startLookups() {
     stopLookups();
-    m_lookup = std::make_unique<Tthreadgetcountry>(whoisConfig());
-    // A registry that fails leaves the server at "REQUEST"; the thread goes on.
-    connect(m_lookup.get(), &Tthreadgetcountry::countryFound, this,
-            [this](qint32 num, const QString& country) { ApplyServerCountry(num, country.toLatin1()); });
+    m_lookupsOpen = true;
+}
+
+void Servers::queueLookup(qint32 num, const QByteArray& address) {
+    if (!m_lookupsOpen) return;
+    // The thread starts with the first server that needs a country, so a connection
+    // without flags (or without such servers) never starts one.
+    if (!m_lookup) {
+        m_lookup = std::make_unique<Tthreadgetcountry>(whoisConfig());
+        // A registry that fails leaves the server at "REQUEST"; the thread goes on.
+        connect(m_lookup.get(), &Tthreadgetcountry::countryFound, this,
+                [this](qint32 num, const QString& country) { ApplyServerCountry(num, country.toLatin1()); });
+    }
+    m_lookup->QueueLookup(num, address);
 }
 
 void Servers::stopLookups() {
+    m_lookupsOpen = false;
     if (!m_lookup) return;
     m_lookup->Stop();
     m_lookup.reset();
@@ -181,7 +192,7 @@ void Servers::UpdateServer(const server_info& in, bool full) {
     }
     if (!in.country.isEmpty()) work.country = CutToRoom(in.country, 20);
     if (m_settings.get(S::displayflags) && work.country.isEmpty() && work.isActive()) {
-        if (m_lookup) m_lookup->QueueLookup(work.num, work.address);
+        queueLookup(work.num, work.address);
         work.country = "REQUEST";
     }
     m_file.write(position, ServerImage(work));

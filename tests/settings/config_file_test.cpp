@@ -323,3 +323,21 @@ TEST_F(ConfigFile, ColumnLayoutsRoundTripAndOnlyChangedOnesAreWritten) {
     EXPECT_FALSE(readIni().contains("columns", "dllist.order"));
     EXPECT_TRUE(readIni().contains("columns", "dllist.widths"));
 }
+
+TEST_F(ConfigFile, BytesInMemoryReadAsTheFile) {
+    const QByteArray content =
+        "[cfg]\r\nserver=core.example\r\nport=0x10\r\ncryptpass=" + ToHexPairs(ScramblePassword("secret", Key)) +
+        "\r\nreconnect=0\r\nstats_bg=0x0000FF\r\nmystery=1\r\n[stats]\r\nalldlcounter=nine\r\n"
+        "[columns]\r\ndllist.sort=2,desc\r\n";
+    write(content);
+    const ConfigLoadResult fromFile = load();
+    Settings inMemory;
+    const ConfigLoadResult fromBytes = loadConfigText(inMemory, content, Key);
+    EXPECT_TRUE(fromBytes.fileFound);
+    EXPECT_TRUE(fromBytes.readable);
+    EXPECT_EQ(fromBytes.problems, fromFile.problems);
+    EXPECT_EQ(fromBytes.problems.size(), 2);  // the unknown key and the counter that is no number
+    EXPECT_EQ(inMemory.get(S::pass), "secret");
+    for (const SettingDef& d : Settings::definitions())
+        EXPECT_EQ(inMemory.value(d.id), settings.value(d.id)) << qPrintable(d.name);
+}
