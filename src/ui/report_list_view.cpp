@@ -1,6 +1,7 @@
 #include "ui/report_list_view.h"
 
 #include "foundation/report_list/report_list.h"
+#include "ui/list_row_delegate.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -25,6 +26,7 @@ ReportListView::ReportListView(ReportList& list, QWidget* parent) : QTreeView(pa
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
+    setItemDelegate(new ListRowDelegate(this));
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -10,7 +10,7 @@
 namespace torvane {
 
 DownloadRowDelegate::DownloadRowDelegate(Downloads& downloads, Settings& settings, QObject* parent)
-    : QStyledItemDelegate(parent), m_downloads(downloads), m_settings(settings) {}
+    : ListRowDelegate(parent), m_downloads(downloads), m_settings(settings) {}
 
 void DownloadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (m_downloads.drawingSuspended()) return;

@@ -2,14 +2,14 @@
 // Draws the cells of the running downloads list: the row's state colour, the network
 // icon and the chunk graph scaled into its cell.
 
-#include <QStyledItemDelegate>
+#include "ui/list_row_delegate.h"
 
 namespace torvane {
 
 class Downloads;
 class Settings;
 
-class DownloadRowDelegate : public QStyledItemDelegate {
+class DownloadRowDelegate : public ListRowDelegate {
     Q_OBJECT
 public:
     DownloadRowDelegate(Downloads& downloads, Settings& settings, QObject* parent = nullptr);

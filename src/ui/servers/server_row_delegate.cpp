@@ -12,7 +12,7 @@ namespace torvane {
 
 ServerRowDelegate::ServerRowDelegate(Servers& servers, Settings& settings, std::function<bool()> shuttingDown,
                                      QObject* parent)
-    : QStyledItemDelegate(parent), m_servers(servers), m_settings(settings), m_shuttingDown(std::move(shuttingDown)) {}
+    : ListRowDelegate(parent), m_servers(servers), m_settings(settings), m_shuttingDown(std::move(shuttingDown)) {}
 
 void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     if (m_shuttingDown && m_shuttingDown()) return;

@@ -3,7 +3,7 @@
 // has no cell for is shown as text), the network as its icon while icons are preferred
 // to names, everything else as plain text. Nothing is drawn while the program shuts down.
 
-#include <QStyledItemDelegate>
+#include "ui/list_row_delegate.h"
 #include <functional>
 
 namespace torvane {
@@ -11,7 +11,7 @@ namespace torvane {
 class Servers;
 class Settings;
 
-class ServerRowDelegate : public QStyledItemDelegate {
+class ServerRowDelegate : public ListRowDelegate {
     Q_OBJECT
 public:
     ServerRowDelegate(Servers& servers, Settings& settings, std::function<bool()> shuttingDown,
