@@ -10,15 +10,14 @@
 namespace torvane {
 
 class ListRowDelegate : public QStyledItemDelegate {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  QSize sizeHint(const QStyleOptionViewItem &option,
-                 const QModelIndex &index) const override;
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-  // The height of a row that shows every pixel of `font`'s glyphs, underscores
-  // included.
-  static int rowHeight(const QFont &font);
+    // The height of a row that shows every pixel of `font`'s glyphs, underscores
+    // included.
+    static int rowHeight(const QFont& font);
 };
 
-} // namespace torvane
+}  // namespace torvane

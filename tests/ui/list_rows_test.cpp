@@ -1,10 +1,11 @@
-#include "foundation/report_list/report_list.h"
-#include "ui/list_row_delegate.h"
-#include "ui/report_list_view.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
-#include <gtest/gtest.h>
+
+#include "foundation/report_list/report_list.h"
+#include "ui/list_row_delegate.h"
+#include "ui/report_list_view.h"
 
 using namespace torvane;
 
@@ -12,44 +13,37 @@ namespace {
 
 // How many pixels of the cell are clearly darker than the grid lines: the ink
 // of its text (dark text on a light base, as the lists draw by default).
-int inkIn(const QImage &picture, const QRect &cell, QColor grid) {
-  int ink = 0;
-  for (int y = cell.top(); y <= cell.bottom(); ++y)
-    for (int x = cell.left(); x <= cell.right(); ++x)
-      if (picture.pixelColor(x, y).lightness() < grid.lightness() - 40)
-        ++ink;
-  return ink;
+int inkIn(const QImage& picture, const QRect& cell, QColor grid) {
+    int ink = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (picture.pixelColor(x, y).lightness() < grid.lightness() - 40) ++ink;
+    return ink;
 }
 
-} // namespace
+}  // namespace
 
 // A name made of underscores only must show: in rows as tall as the text's line
 // the underscore lies on the row's last pixel line, where the grid line is
 // drawn, and "anna_k" read as "anna k".
 TEST(ListRows, UnderscoresShowInEveryFontSizeWithAndWithoutGridLines) {
-  for (const bool grid : {false, true})
-    for (const int pixels : {10, 11, 12, 13, 15, 17, 20}) {
-      SCOPED_TRACE(QStringLiteral("%1 px, grid lines %2")
-                       .arg(pixels)
-                       .arg(grid)
-                       .toStdString());
-      ReportList list(QStringLiteral("names"),
-                      QList<ReportList::Column>{{"Name", 200}});
-      list.appendRowTexts(
-          {{QStringLiteral("________")}, {QStringLiteral("________")}});
-      ReportListView view(list);
-      QFont font = QApplication::font();
-      font.setPixelSize(pixels);
-      view.setFont(font);
-      view.setGridLines(grid);
-      view.resize(260, 120);
-      view.show();
+    for (const bool grid : {false, true})
+        for (const int pixels : {10, 11, 12, 13, 15, 17, 20}) {
+            SCOPED_TRACE(QStringLiteral("%1 px, grid lines %2").arg(pixels).arg(grid).toStdString());
+            ReportList list(QStringLiteral("names"), QList<ReportList::Column>{{"Name", 200}});
+            list.appendRowTexts({{QStringLiteral("________")}, {QStringLiteral("________")}});
+            ReportListView view(list);
+            QFont font = QApplication::font();
+            font.setPixelSize(pixels);
+            view.setFont(font);
+            view.setGridLines(grid);
+            view.resize(260, 120);
+            view.show();
 
-      EXPECT_GE(view.visualRect(list.index(0, 0)).height(),
-                ListRowDelegate::rowHeight(font));
-      const QImage picture = view.viewport()->grab().toImage();
-      // The second row: the first may carry the current-item frame.
-      const QRect cell = view.visualRect(list.index(1, 0));
-      EXPECT_GT(inkIn(picture, cell, view.palette().color(QPalette::Mid)), 20);
-    }
+            EXPECT_GE(view.visualRect(list.index(0, 0)).height(), ListRowDelegate::rowHeight(font));
+            const QImage picture = view.viewport()->grab().toImage();
+            // The second row: the first may carry the current-item frame.
+            const QRect cell = view.visualRect(list.index(1, 0));
+            EXPECT_GT(inkIn(picture, cell, view.palette().color(QPalette::Mid)), 20);
+        }
 }
