@@ -140,7 +140,7 @@ TEST(RecordImages, ClientImage) {
     c.location_name = "host.example";
     c.state = '3';
     c.client_type = 1;
-    c.tags = {Tag{"availability", 0, "4"}, Tag{"name", 2, "value"}};
+    c.setTags({Tag{"availability", 0, "4"}, Tag{"name", 2, "value"}});
     c.name = "peer";
     c.browsed = {100, 101};
     const QByteArray image = ClientImage(c);

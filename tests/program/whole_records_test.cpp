@@ -90,7 +90,7 @@ QStringList snapshot(Program& p) {
     for (int i = 0; i < clients.count(); ++i) {
         const client_info& c = clients.at(i);
         QStringList tags, browsed;
-        for (const Tag& t : c.tags) tags << QString::fromLatin1(t.name + '=' + t.value);
+        for (const Tag& t : c.tags()) tags << QString::fromLatin1(t.name + '=' + t.value);
         for (qint32 b : c.browsed) browsed << QString::number(b);
         out << QStringLiteral("client %1 net %2 at %3 state %4 type %5 name %6 tags %7 browsed %8")
                    .arg(c.num).arg(c.network).arg(QString::fromLatin1(c.location_name.toHex()))

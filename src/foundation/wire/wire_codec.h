@@ -49,6 +49,9 @@ public:
     QByteArray bytes(qsizetype n);  // raw bytes, short at the end of the body
     Tag tag();
     QList<Tag> tagList();
+    // The bytes of a tag list (its count included) as they stand, each tag checked as
+    // tagList() reads it but nothing decoded: for records that only keep tags to hand on.
+    QByteArrayView tagListBytes();
     void skip(qsizetype n);
 
     qsizetype position() const { return m_pos; }
@@ -61,6 +64,7 @@ public:
 
 private:
     QByteArrayView take(qsizetype n);
+    void skipString();
     void markOverrun();
     bool elementFits();
     QByteArrayView m_body;
