@@ -27,7 +27,9 @@ struct file_info {
     QByteArray availability;
     qint32 chunk_age_count = 0;
     QByteArray rate;  // decimal text as stored (see StoreRateText)
-    QList<QByteArray> chunk_ages;
+    // The chunk ages as the core sent them (a string list): only plug-ins read them, and
+    // a login's files carry hundreds each.
+    QByteArray chunk_age_bytes;
     QByteArray age;
     QList<qint32> sources;  // in the order they were added
     QList<qint32> reserved_list;
@@ -41,6 +43,8 @@ struct file_info {
     QByteArray image_availability;
     QByteArray image_chunks;
 
+    QList<QByteArray> chunk_ages() const;
+    void setChunkAges(const QList<QByteArray>& ages);
     bool isRunning() const { return state == '0' || state == '1'; }
 };
 

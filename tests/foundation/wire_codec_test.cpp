@@ -136,6 +136,18 @@ TEST(WireCodec, HashesAndListsKeepTheirSize) {
     WireReader in(huge);
     EXPECT_EQ(in.stringList(), QList<QByteArray>{"a"});
     EXPECT_TRUE(in.overrun());
+    // Kept as bytes, the list is the same span, and cut anywhere it is cut short.
+    const QByteArray after = list + hex("5a");
+    WireReader kept(after);
+    EXPECT_EQ(kept.stringListBytes(), list);
+    EXPECT_EQ(kept.int8(), 0x5a);
+    EXPECT_FALSE(kept.overrun());
+    for (qsizetype cut = 0; cut < list.size(); ++cut) {
+        const QByteArray part = list.first(cut);
+        WireReader r(part);
+        r.stringListBytes();
+        EXPECT_TRUE(r.overrun()) << "cut at " << cut;
+    }
 }
 
 TEST(WireCodec, RequireCompleteRefusesWhatRanPastTheEnd) {

@@ -53,7 +53,7 @@ file_info sampleFile() {
     f.availability = QByteArray("\x01\x00\x03\x02", 4);
     f.chunk_age_count = 2;
     f.rate = "512.5";
-    f.chunk_ages = {"10", "20"};
+    f.setChunkAges({"10", "20"});
     f.age = "99";
     f.sources = {7, -3, 70000};
     f.name = "first.avi";

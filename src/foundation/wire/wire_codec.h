@@ -44,6 +44,9 @@ public:
     qint64 int64();
     QByteArray string();            // also reads the long form: ff ff, int32 count, bytes
     QList<QByteArray> stringList();
+    // The bytes of a string list (its count included) as they stand, read as stringList()
+    // reads it but nothing copied out.
+    QByteArrayView stringListBytes();
     QByteArray ipv4Text();          // "a.b.c.d", first byte leftmost
     QByteArray md4();               // 16 raw bytes (zero-filled when short)
     QByteArray bytes(qsizetype n);  // raw bytes, short at the end of the body
