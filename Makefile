@@ -2,10 +2,18 @@
 # make test  the same, then runs the whole test suite headless
 # make package  the same, then the Debian package build/torvane_<version>_<arch>.deb
 # make demo  builds, then starts Torvane on the simulator's lively demo core
+# make fuzz  builds every fuzz target with clang, ASan and UBSan, and seeds corpus/
+# make fuzz-run T=fuzz_receiver SECONDS=1200   runs one target on its corpus
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test package demo bench clean
+FUZZ_DIR ?= build-fuzz
+# A recorded core login beside the repository; its frames join the receiver's seeds.
+RECORDED ?= ../shared/data/bigcore-login-v11.bin
+T ?= fuzz_receiver
+SECONDS ?= 600
+
+.PHONY: all deps configure build run test package demo bench clean fuzz fuzz-run
 
 all: build
 
@@ -34,6 +42,26 @@ demo:
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTORVANE_FUZZ=ON -DTORVANE_TESTS=OFF -DTORVANE_BENCH=OFF \
+	    $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+	cmake --build $(FUZZ_DIR) --target fuzz_all -j $(JOBS)
+	$(FUZZ_DIR)/fuzz/fuzz_seed corpus $(wildcard $(RECORDED))
+
+# The receiver's inputs grow the program's state and Qt's caches, so a leak check after
+# each would run on nearly every input (ten times slower); its leaks are checked once,
+# when the run ends.
+FUZZ_FLAGS_fuzz_receiver = -detect_leaks=0
+
+# Findings go to corpus/findings-<target>/, outside the corpus the target reads.
+fuzz-run:
+	@mkdir -p corpus/$(T) corpus/findings-$(T)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(FUZZ_DIR)/fuzz/$(T) -max_total_time=$(SECONDS) -print_final_stats=1 $(FUZZ_FLAGS_$(T)) \
+	  -artifact_prefix=corpus/findings-$(T)/ corpus/$(T)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -8,6 +8,7 @@
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
 #include "program/program.h"
+#include "settings/settings.h"
 #include "protocol/receiver.h"
 
 #include <QGuiApplication>
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     world = new World;
     world->program = std::make_unique<torvane::Program>(world->prompter, world->desktop, world->clock,
                                                         world->dir.path());
+    // Servers without a country would be looked up at the registries over the network;
+    // the replies have a target of their own (fuzz_whois_reply).
+    world->program->settings().set(torvane::S::displayflags, false);
     return 0;
 }
 

@@ -14,9 +14,13 @@ namespace torvane {
 namespace {
 
 using R = SortRule;
-const ListDefinition FriendsListDefinition{"friendsuserlist", {{"", 1, R::Size}, {"User", FillWidth, R::Text}}};
+const ListDefinition FriendsListDefinition{
+    "friendsuserlist", {{"", 1, R::Size}, {"User", FillWidth, R::Text}}, ReportList::SortStyle::FlagPerColumn, {1}};
 const ListDefinition BrowsedFilesDefinition{
-    "browsefileslist", {{"ID", 50, R::Size}, {"Filename", FillWidth, R::Text}, {"Filesize", 70, R::Size}}};
+    "browsefileslist",
+    {{"ID", 50, R::Size}, {"Filename", FillWidth, R::Text}, {"Filesize", 70, R::Size}},
+    ReportList::SortStyle::FlagPerColumn,
+    {1}};
 
 }  // namespace
 

@@ -34,11 +34,18 @@ const ListDefinition RunningListDefinition{
      {"Chunks", 100, R::BuiltIn}, {"Percent", 50, R::BuiltIn}, {"Availibility", 50, R::BuiltIn},
      {"Downloaded", 80, R::BuiltIn}, {"FileSize", 80, R::BuiltIn}, {"Rate", 70, R::BuiltIn},
      {"Srcs", 40, R::BuiltIn}, {"Time", 70, R::BuiltIn}},
-    ReportList::SortStyle::Toggle};
+    ReportList::SortStyle::Toggle,
+    {DlNetwork, DlFilename}};
 const ListDefinition FinishedListDefinition{
-    "downloaded", {{"ID", 30, R::Size}, {"Filename", FillWidth, R::Text}, {"FileSize", 80, R::Text}}};
+    "downloaded",
+    {{"ID", 30, R::Size}, {"Filename", FillWidth, R::Text}, {"FileSize", 80, R::Text}},
+    ReportList::SortStyle::FlagPerColumn,
+    {PlainFilename}};
 const ListDefinition UsersListDefinition{
-    "users", {{"", 1, R::Size}, {"User", FillWidth, R::Text}, {"State", 100, R::Text}}};
+    "users",
+    {{"", 1, R::Size}, {"User", FillWidth, R::Text}, {"State", 100, R::Text}},
+    ReportList::SortStyle::FlagPerColumn,
+    {1, 2}};
 
 }  // namespace
 

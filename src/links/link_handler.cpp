@@ -22,6 +22,9 @@ void LinkHandler::say(const QString& line, bool status) {
 void LinkHandler::HandleLink(qint32 kind, const QByteArray& received) {
     const QByteArray link = DecodeEncodedBars(received);
     const QString shown = DisplayText(link);
+    // Browsers encode line breaks, so no real link holds one; a link that does would
+    // come back from default.lst as two entries, or reach the core cut in lines.
+    if (link.contains('\n') || link.contains('\r')) return say(link_text::CouldNotHandle(shown), false);
     switch (kind) {
     case Ed2kFileLink:
         return handleFileLink(link, shown);

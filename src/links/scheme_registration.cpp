@@ -147,18 +147,23 @@ QByteArray WithDefaultApplication(const QByteArray& mimeapps, const QByteArray& 
     const bool endsWithBreak = mimeapps.endsWith('\n');
     if (endsWithBreak || mimeapps.isEmpty()) lines.removeLast();
 
-    qsizetype group = -1;     // its header line
-    qsizetype lastLine = -1;  // its last line that is not blank
+    // A list may hold the group more than once, and readers take the last value they
+    // meet; so the key is replaced in every copy of the group, and added to the first
+    // one only when no copy has it.
+    qsizetype group = -1;     // the first group's header line
+    qsizetype lastLine = -1;  // the first group's last line that is not blank
     bool replaced = false;
     bool inGroup = false;
+    bool inFirstGroup = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (IsGroupHeader(lines[i])) {
-            inGroup = group < 0 && lines[i].trimmed() == "[Default Applications]";
-            if (inGroup) group = lastLine = i;
+            inGroup = lines[i].trimmed() == "[Default Applications]";
+            inFirstGroup = inGroup && group < 0;
+            if (inFirstGroup) group = lastLine = i;
             continue;
         }
         if (!inGroup) continue;
-        if (!lines[i].trimmed().isEmpty()) lastLine = i;
+        if (inFirstGroup && !lines[i].trimmed().isEmpty()) lastLine = i;
         if (KeyOf(lines[i]) == mimeType) {
             lines[i] = entry;
             replaced = true;
@@ -172,16 +177,24 @@ QByteArray WithDefaultApplication(const QByteArray& mimeapps, const QByteArray& 
     return lines.join('\n') + '\n';
 }
 
+std::optional<QByteArray> DefaultApplications(const QByteArray& mimeapps, const QByteArray& mimeType) {
+    return GroupValue(mimeapps, "Default Applications", mimeType);
+}
+
+QString DesktopEntryCommand(const QByteArray& entry) {
+    const QByteArray exec = GroupValue(entry, "Desktop Entry", "Exec").value_or(QByteArray());
+    // The command is what stands before the first blank.
+    return QString::fromUtf8(exec.left(exec.indexOf(' ') < 0 ? exec.size() : exec.indexOf(' ')));
+}
+
 std::optional<QString> RegisteredHandlerCommand(UrlScheme scheme, const XdgDirs& dirs) {
     for (const QString& list : MimeappsLists(dirs)) {
-        const auto value = GroupValue(ReadFile(list), "Default Applications", SchemeMimeType(scheme));
+        const auto value = DefaultApplications(ReadFile(list), SchemeMimeType(scheme));
         if (!value || value->isEmpty()) continue;
         for (const QByteArray& id : value->split(';')) {
             const auto entry = id.isEmpty() ? std::nullopt : FindDesktopEntry(dirs, QString::fromUtf8(id));
             if (!entry) continue;
-            const QByteArray exec = GroupValue(ReadFile(*entry), "Desktop Entry", "Exec").value_or(QByteArray());
-            // The command is what stands before the first blank.
-            return QString::fromUtf8(exec.left(exec.indexOf(' ') < 0 ? exec.size() : exec.indexOf(' ')));
+            return DesktopEntryCommand(ReadFile(*entry));
         }
         return QString();  // named, but no entry to read a command from
     }

@@ -41,6 +41,12 @@ std::optional<QByteArray> DesktopEntry(const QString& programPath);
 // line and group stays exactly as it was.
 QByteArray WithDefaultApplication(const QByteArray& mimeapps, const QByteArray& mimeType, const QByteArray& desktopId);
 
+// The value of `mimeType` in a mimeapps.list's [Default Applications] (desktop ids
+// separated by ';'); std::nullopt when the list does not name one.
+std::optional<QByteArray> DefaultApplications(const QByteArray& mimeapps, const QByteArray& mimeType);
+// The first word of a desktop entry's Exec line; empty without one.
+QString DesktopEntryCommand(const QByteArray& entry);
+
 // The command registered for a scheme, as the first word of its desktop entry's Exec
 // line (empty when the entry or its Exec line is missing); std::nullopt when no
 // mimeapps.list names a default application for it. The user's lists come first.

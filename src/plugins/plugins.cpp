@@ -199,8 +199,11 @@ void Plugins::PluginCallback(torvane_plugin_handle identity, const char* listNam
     if (callers.empty()) return;
     std::optional<TableImage> image = listImage(QByteArray(listName));
     const torvane_plugin_table* table = image ? image->table() : nullptr;
-    for (const auto& [fileName, setList] : callers)
-        guarded(QStringLiteral("PluginError: \"%1\" failed").arg(fileName), [&] { setList(listName, table); });
+    // Named members rather than a structured binding: clang before 16 cannot capture one.
+    for (const auto& caller : callers) {
+        const torvane_plugin_set_list_fn setList = caller.second;
+        guarded(QStringLiteral("PluginError: \"%1\" failed").arg(caller.first), [&] { setList(listName, table); });
+    }
 }
 
 void Plugins::hostCallback(void* host, torvane_plugin_handle identity, const char* listName) {

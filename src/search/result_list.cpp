@@ -14,7 +14,9 @@ using R = SortRule;
 const ListDefinition SearchResultDefinition{
     "searchresult",
     {{"ID", 50, R::Size}, {"Network", 60, R::Text}, {"Filename", FillWidth, R::Text}, {"Filesize", 70, R::Size},
-     {"Availibility", 50, R::Size}, {"Mediatype", 80, R::Text}}};
+     {"Availibility", 50, R::Size}, {"Mediatype", 80, R::Text}},
+    ReportList::SortStyle::FlagPerColumn,
+    {1, 2, 5}};
 
 }  // namespace
 

@@ -27,7 +27,8 @@ const ListDefinition ServerListDefinition{
     "serverlist",
     {{"ID", 40, R::BuiltIn}, {"", 19, R::BuiltIn}, {"Network", 16, R::BuiltIn}, {"Address", 120, R::BuiltIn},
      {"State", 80, R::BuiltIn}, {"Users", 50, R::BuiltIn}, {"Files", 50, R::BuiltIn}, {"Info", FillWidth, R::BuiltIn}},
-    ReportList::SortStyle::Toggle};
+    ReportList::SortStyle::Toggle,
+    {SvNetwork, SvAddress, SvState, SvInfo}};
 
 // "host" or "host:port"; the whois port when none is given or it is not a port number.
 WhoisEndpoint endpointOf(const QString& text) {
@@ -83,13 +84,24 @@ WhoisConfig Servers::whoisConfig() const {
 
 void Servers::startLookups() {
     stopLookups();
-    m_lookup = std::make_unique<Tthreadgetcountry>(whoisConfig());
-    // A registry that fails leaves the server at "REQUEST"; the thread goes on.
-    connect(m_lookup.get(), &Tthreadgetcountry::countryFound, this,
-            [this](qint32 num, const QString& country) { ApplyServerCountry(num, country.toLatin1()); });
+    m_lookupsOpen = true;
+}
+
+void Servers::queueLookup(qint32 num, const QByteArray& address) {
+    if (!m_lookupsOpen) return;
+    // The thread starts with the first server that needs a country, so a connection
+    // without flags (or without such servers) never starts one.
+    if (!m_lookup) {
+        m_lookup = std::make_unique<Tthreadgetcountry>(whoisConfig());
+        // A registry that fails leaves the server at "REQUEST"; the thread goes on.
+        connect(m_lookup.get(), &Tthreadgetcountry::countryFound, this,
+                [this](qint32 num, const QString& country) { ApplyServerCountry(num, country.toLatin1()); });
+    }
+    m_lookup->QueueLookup(num, address);
 }
 
 void Servers::stopLookups() {
+    m_lookupsOpen = false;
     if (!m_lookup) return;
     m_lookup->Stop();
     m_lookup.reset();
@@ -180,7 +192,7 @@ void Servers::UpdateServer(const server_info& in, bool full) {
     }
     if (!in.country.isEmpty()) work.country = CutToRoom(in.country, 20);
     if (m_settings.get(S::displayflags) && work.country.isEmpty() && work.isActive()) {
-        if (m_lookup) m_lookup->QueueLookup(work.num, work.address);
+        queueLookup(work.num, work.address);
         work.country = "REQUEST";
     }
     m_file.write(position, ServerImage(work));

@@ -84,6 +84,7 @@ private:
     void closed();
     void startLookups();
     void stopLookups();
+    void queueLookup(qint32 num, const QByteArray& address);
 
     ReportList& m_list;
     Settings& m_settings;
@@ -91,7 +92,8 @@ private:
     Commands& m_commands;
     const Networks& m_networks;
     QString m_programDir;
-    std::unique_ptr<Tthreadgetcountry> m_lookup;  // while connected
+    std::unique_ptr<Tthreadgetcountry> m_lookup;  // from the first look-up of a connection
+    bool m_lookupsOpen = false;                    // while connected
     QSet<QString> m_missingFlags;
     ServerTable m_table;
     ServerScratchFile m_file;

@@ -170,15 +170,9 @@ QByteArray valueText(const Settings& settings, const SettingDef& d) {
 std::optional<qint32> ParseIniInteger(const QByteArray& text) { return parseInteger<qint32>(text); }
 std::optional<qint64> ParseIniCounter(const QByteArray& text) { return parseInteger<qint64>(text); }
 
-ConfigLoadResult loadConfig(Settings& settings, const QString& path, quint32 passwordKey) {
-    ConfigLoadResult result;
-    IniFile ini;
-    QString error;
-    result.fileFound = QFileInfo::exists(path);
-    if (!ini.load(path, &error)) {
-        result.readable = false;
-        result.problems << QStringLiteral("config.ini cannot be read (%1); default settings are used.").arg(error);
-    }
+namespace {
+
+void readSettings(Settings& settings, const IniFile& ini, quint32 passwordKey, ConfigLoadResult& result) {
     Reader reader(settings, ini, result);
     reader.m_key = passwordKey;
     reader.read(Settings::definition(S::host));
@@ -200,6 +194,29 @@ ConfigLoadResult loadConfig(Settings& settings, const QString& path, quint32 pas
                                    .arg(QString::fromLatin1(section), textFromBytes(key));
         }
     }
+}
+
+}  // namespace
+
+ConfigLoadResult loadConfig(Settings& settings, const QString& path, quint32 passwordKey) {
+    ConfigLoadResult result;
+    IniFile ini;
+    QString error;
+    result.fileFound = QFileInfo::exists(path);
+    if (!ini.load(path, &error)) {
+        result.readable = false;
+        result.problems << QStringLiteral("config.ini cannot be read (%1); default settings are used.").arg(error);
+    }
+    readSettings(settings, ini, passwordKey, result);
+    return result;
+}
+
+ConfigLoadResult loadConfigText(Settings& settings, const QByteArray& content, quint32 passwordKey) {
+    ConfigLoadResult result;
+    result.fileFound = true;
+    IniFile ini;
+    ini.parse(content);
+    readSettings(settings, ini, passwordKey, result);
     return result;
 }
 
@@ -216,9 +233,9 @@ bool saveConfig(const Settings& settings, const QString& path, quint32 passwordK
     ini.setValue(Cfg, ScrambledPasswordKey, ToHexPairs(ScramblePassword(password, passwordKey)));
     for (const char* key : CfgWriteOrder) put(Cfg, key);
     ini.remove(Cfg, PlainPasswordKey);
-    for (const char* key : {"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
-                            "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
-                            "lastprivmsgpanelheight"})
+    for (const char* key : {"mainheight", "mainwidth", "mainleft", "maintop", "lastdownloadedheight",
+                            "lastconsolepanelheight", "lastuserpanelwidth", "lastuploadpanelheight",
+                            "lastfriendspanelwidth", "lastprivmsgpanelheight"})
         put(Sizes, key);
     for (const char* key : {"alldlcounter", "allulcounter", "olddlcounter", "oldulcounter"}) put(Stats, key);
     // A list whose layout was never changed has nothing in the file.

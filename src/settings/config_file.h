@@ -23,6 +23,8 @@ struct ConfigLoadResult {
 // password (cryptpass, else pass), the other cfg keys, sizes, stats. A missing file or
 // key leaves the key's default. `passwordKey` unscrambles cryptpass.
 ConfigLoadResult loadConfig(Settings& settings, const QString& path, quint32 passwordKey);
+// The same for the file's bytes already in memory.
+ConfigLoadResult loadConfigText(Settings& settings, const QByteArray& content, quint32 passwordKey);
 
 // Writes every stored setting to `path`, keeping the existing file's order and the keys
 // it does not know, and deletes the plain-text pass key. Atomic, mode 0600.

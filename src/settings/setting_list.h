@@ -58,8 +58,11 @@
     X(stats_text, Colour, cfg("stats_text", bgr(12295598)))                              \
     X(stats_dl, Colour, cfg("stats_dl", bgr(255)))                                       \
     X(stats_ul, Colour, cfg("stats_ul", bgr(65280)))                                     \
-    X(mainheight, Integer, sizes("mainheight", 665))                                     \
-    X(mainwidth, Integer, sizes("mainwidth", 938))                                       \
+    X(mainheight, Integer, sizes("mainheight", 700))                                     \
+    X(mainwidth, Integer, sizes("mainwidth", 1280))                                      \
+    /* Where the window was last put (frame's top left); -1: centred on the screen. */   \
+    X(mainleft, Integer, sizes("mainleft", -1))                                          \
+    X(maintop, Integer, sizes("maintop", -1))                                            \
     X(lastdownloadedheight, Integer, sizes("lastdownloadedheight", 100))                 \
     X(lastconsolepanelheight, Integer, sizes("lastconsolepanelheight", 200))             \
     X(lastuserpanelwidth, Integer, sizes("lastuserpanelwidth", 300))                     \

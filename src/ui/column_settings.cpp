@@ -60,7 +60,7 @@ private:
         if (!widths) return;
         const Busy busy(m_busy);
         QHeaderView* header = m_view->header();
-        // Stretched columns fill the rest, hidden ones stay hidden.
+        // The name column takes what the others leave, hidden ones stay hidden.
         for (int i = 0; i < columns(); ++i)
             if (header->sectionResizeMode(i) == QHeaderView::Interactive && !header->isSectionHidden(i))
                 header->resizeSection(i, (*widths)[i]);

@@ -119,6 +119,7 @@ MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent),
 
     applyViewsEnabled(program.shell().viewsEnabled());
     applyGridLines();
+    addQuickFilterShortcut(this);
     // The running list keeps its own columns (Downloads view); the server list's are kept here.
     if (auto* servers = findChild<ReportListView*>(QStringLiteral("serverlist")))
         keepColumnSettings(servers, program.settings(), ServerListColumns);
@@ -483,9 +484,28 @@ void MainWindow::openFromTray() {
 void MainWindow::exitProgram() { m_program.lifecycle().exit(); }
 
 void MainWindow::applySavedSize() {
-    resize(m_program.settings().get(S::mainwidth), m_program.settings().get(S::mainheight));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    const Settings& settings = m_program.settings();
+    const QPoint kept(settings.get(S::mainleft), settings.get(S::maintop));
+    QScreen* screen = QGuiApplication::screenAt(kept + QPoint(40, 40));
+    const bool placed = screen && kept.x() >= 0 && kept.y() >= 0;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QSize size(settings.get(S::mainwidth), settings.get(S::mainheight));
+    if (screen) {
+        // Room for the window's frame, which the kept size does not count.
+        const QSize frame = frameGeometry().size() - geometry().size();
+        size = size.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    resize(size);
+    if (placed) move(kept);
+    else if (screen) move(screen->availableGeometry().center() - rect().center());
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // Only where the user put it: not the placing before the window shows, not maximised.
+    if (!isVisible() || windowState() != Qt::WindowNoState) return;
+    m_program.settings().set(S::mainleft, x());
+    m_program.settings().set(S::maintop, y());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

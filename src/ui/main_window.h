@@ -24,8 +24,10 @@ class SettingsDialog;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr int DefaultWidth = 938;
-    static constexpr int DefaultHeight = 665;
+    // Every column of every view shows at this size, and it fits a 1366 x 768 screen
+    // with a task bar and the window's frame.
+    static constexpr int DefaultWidth = 1280;
+    static constexpr int DefaultHeight = 700;
     static const QString Version;  // shown in the About box and by --version
 
     explicit MainWindow(Program& program, QWidget* parent = nullptr);
@@ -50,7 +52,9 @@ public:
     void goToTray();      // File menu "Systray"
     void openFromTray();  // tray "Open"
     void exitProgram();   // File and tray menu "Exit"
-    // The size kept in config.ini (mainwidth, mainheight), centred; after start-up read it.
+    // The size and place kept in config.ini (mainwidth, mainheight, mainleft, maintop);
+    // after start-up read it. The window is made to fit the screen it opens on, and
+    // centred there unless its kept place is on a screen.
     void applySavedSize();
 
     // Whether a system tray exists; taken from the platform, tests may set it.
@@ -70,6 +74,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void buildToolbar();

@@ -21,9 +21,14 @@ using R = SortRule;
 const ListDefinition UploadListDefinition{
     "uploadlist",
     {{"ID", 50, R::Size}, {"Filename", FillWidth, R::Text}, {"Requests", 69, R::Size},
-     {"Uploaded", 80, R::Size}, {"Filesize", 70, R::Size}, {"Uploadratio", 70, R::Size}}};
+     {"Uploaded", 80, R::Size}, {"Filesize", 70, R::Size}, {"Uploadratio", 70, R::Size}},
+    ReportList::SortStyle::FlagPerColumn,
+    {1}};
 const ListDefinition SharedFilesListDefinition{
-    "sharedfileslist", {{"ID", 50, R::Size}, {"Filename", FillWidth, R::Text}, {"FileSize", 80, R::Text}}};
+    "sharedfileslist",
+    {{"ID", 50, R::Size}, {"Filename", FillWidth, R::Text}, {"FileSize", 80, R::Text}},
+    ReportList::SortStyle::FlagPerColumn,
+    {1}};
 }  // namespace
 
 QString UploadRatioText(quint32 uploaded, quint32 size) {

@@ -2,6 +2,7 @@
 // the link manager, including the look-up of an fha host.
 
 #include "foundation/prompter.h"
+#include "foundation/text/raw_text.h"
 #include "links/link_handler.h"
 #include "links/link_kind.h"
 #include "links/link_manager_list.h"
@@ -60,7 +61,18 @@ TEST(HandleLink, FileAndServerLinks) {
     };
     const QByteArray file = "ED2K://|File|A b.avi|100|0123456789ABCDEF0123456789ABCDEF|";
     const QByteArray server = "ed2k://|server|1.2.3.4|4661|";
+    // A message on the link port found by fuzzing: kind 1 and these bytes went into the
+    // link manager, and default.lst gave them back as two entries.
+    const QByteArray fuzzed("\x0a\xfb\xff\xff\xff\xff\xff\x00\xff", 9);
+    const QString refused = "Error!: Could not handle ed2k/fha link: ";
     const Case cases[] = {
+        {"file with a line feed", false, false, Ed2kFileLink, fuzzed, refused + DisplayText(fuzzed), false, false, false},
+        {"file with CR LF to core", true, true, Ed2kFileLink, "ed2k://|file|a\r\nb|1|AB|",
+         refused + "ed2k://|file|a\r\nb|1|AB|", false, false, false},
+        {"server with a carriage return", true, true, Ed2kServerLink, "ed2k://|server|1.2.3.4|4661|\r",
+         refused + "ed2k://|server|1.2.3.4|4661|\r", false, false, false},
+        {"encoded bars and a line feed", false, true, Ed2kFileLink, "ed2k://%7Cfile%7Ca%7C1%7CAB%7C\n",
+         refused + "ed2k://|file|a|1|AB|\n", false, false, false},
         {"file to core", true, true, Ed2kFileLink, file, "Downloading: " + QString(file), true, true, false},
         {"file to manager", false, true, Ed2kFileLink, file, "Adding to Linkmanager: " + QString(file), true, false, true},
         {"file while not connected", true, false, Ed2kFileLink, file,

@@ -116,9 +116,24 @@ TEST(SchemeRegistrationTexts, DefaultApplicationKeepsEveryOtherLine) {
              "\n\n[Added Associations]\nx-scheme-handler/ed2k=a;\n"},
         {"fha key left alone", "[Default Applications]\nx-scheme-handler/fha=other.desktop;\n",
          "[Default Applications]\nx-scheme-handler/fha=other.desktop;\n" + line + "\n"},
+        // Found by fuzzing: the key stood only in a second copy of the group, which the
+        // reader takes last, so registering left an empty default.
+        {"key in a repeated group", "[Default Applications]\n[Default Applications]\nx-scheme-handler/ed2k=",
+         "[Default Applications]\n[Default Applications]\n" + line + "\n"},
+        {"key in both copies",
+         "[Default Applications]\nx-scheme-handler/ed2k=a;\n[Added Associations]\n\n[Default Applications]\n"
+         "x-scheme-handler/ed2k=b;\n",
+         "[Default Applications]\n" + line + "\n[Added Associations]\n\n[Default Applications]\n" + line + "\n"},
+        {"added to the first copy",
+         "[Default Applications]\ntext/html=a;\n[Default Applications]\ntext/plain=b;\n",
+         "[Default Applications]\ntext/html=a;\n" + line + "\n[Default Applications]\ntext/plain=b;\n"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WithDefaultApplication(c.before, "x-scheme-handler/ed2k", "torvane.desktop"), c.after) << c.name;
+    for (const Case& c : cases) {
+        const QByteArray after = WithDefaultApplication(c.before, "x-scheme-handler/ed2k", "torvane.desktop");
+        EXPECT_EQ(after, c.after) << c.name;
+        // What registration wrote is what the look-up reads back.
+        EXPECT_EQ(DefaultApplications(after, "x-scheme-handler/ed2k"), "torvane.desktop;") << c.name;
+    }
 }
 
 TEST_F(XdgHome, NoHandler) {

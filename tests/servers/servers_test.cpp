@@ -136,12 +136,16 @@ TEST_F(ServersTest, CountriesComeFromTheRegistryOncePerServer) {
     registry.answer("81.2.3.4", "inetnum: 81.2.3.0\ncountry:  DE\n");
     registry.silentTo("82.1.1.1");  // never answers: that server stays at "REQUEST"
     program->settings().set(S::displayflags, true);
+    // Connected, but no server needs a country yet: no look-up thread.
+    settle();
+    EXPECT_FALSE(servers->lookupRunning());
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));
     core.send(opcode::ServerInfo, serverInfo(1, 4, "81.2.3.4"));  // repeated: no second look-up
     core.send(opcode::ServerInfo, serverInfo(2, 0));               // inactive: none
     core.send(opcode::ServerInfo, serverInfo(3, 4, "82.1.1.1"));
     settle();
     EXPECT_EQ(list().text(1, SvCountry), "REQUEST");
+    EXPECT_TRUE(servers->lookupRunning());
     ASSERT_TRUE(waitUntil([&] { return list().text(0, SvCountry) == "DE"; }));
     EXPECT_EQ(lookups.first(), "whois 81.2.3.4");
     EXPECT_EQ(lookups.count("whois 81.2.3.4"), 1);

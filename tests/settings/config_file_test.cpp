@@ -59,7 +59,7 @@ TEST_F(ConfigFile, MissingFileGivesEveryDefault) {
         if (d.section != "columns") ++stored;
         EXPECT_EQ(settings.value(d.id), d.defaultValue) << qPrintable(d.name);
     }
-    EXPECT_EQ(stored, 54);  // in cfg, sizes and stats
+    EXPECT_EQ(stored, 56);  // in cfg, sizes and stats
     EXPECT_EQ(settings.get(S::port), "4001");
     EXPECT_EQ(settings.get(S::pass), "murkel");
     EXPECT_FALSE(settings.get(S::autoclearservers));
@@ -197,7 +197,8 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
                                  "stats_dl", "stats_ul", "whoisripe", "whoisapnic", "whoisarin", "whoisarin2",
                                  "lookupname", "lookupaddress", "notifydone"}));
     EXPECT_EQ(ini.keys("sizes"),
-              (QList<QByteArray>{"mainheight", "mainwidth", "lastdownloadedheight", "lastconsolepanelheight",
+              (QList<QByteArray>{"mainheight", "mainwidth", "mainleft", "maintop", "lastdownloadedheight",
+                                 "lastconsolepanelheight",
                                  "lastuserpanelwidth", "lastuploadpanelheight", "lastfriendspanelwidth",
                                  "lastprivmsgpanelheight"}));
     EXPECT_EQ(ini.keys("stats"), (QList<QByteArray>{"alldlcounter", "allulcounter", "olddlcounter", "oldulcounter"}));
@@ -205,7 +206,8 @@ TEST_F(ConfigFile, FreshFileHasSectionsAndKeysInWritingOrder) {
     EXPECT_EQ(ini.value("cfg", "port"), QByteArray("4001"));
     EXPECT_EQ(ini.value("cfg", "reconnect"), QByteArray("1"));
     EXPECT_EQ(ini.value("cfg", "autoclearservers"), QByteArray("0"));
-    EXPECT_EQ(ini.value("sizes", "mainheight"), QByteArray("665"));
+    EXPECT_EQ(ini.value("sizes", "mainheight"), QByteArray("700"));
+    EXPECT_EQ(ini.value("sizes", "mainleft"), QByteArray("-1"));
     // Loading what was saved gives the same settings.
     Settings again;
     loadConfig(again, path(), Key);
@@ -320,4 +322,22 @@ TEST_F(ConfigFile, ColumnLayoutsRoundTripAndOnlyChangedOnesAreWritten) {
     ASSERT_TRUE(save());
     EXPECT_FALSE(readIni().contains("columns", "dllist.order"));
     EXPECT_TRUE(readIni().contains("columns", "dllist.widths"));
+}
+
+TEST_F(ConfigFile, BytesInMemoryReadAsTheFile) {
+    const QByteArray content =
+        "[cfg]\r\nserver=core.example\r\nport=0x10\r\ncryptpass=" + ToHexPairs(ScramblePassword("secret", Key)) +
+        "\r\nreconnect=0\r\nstats_bg=0x0000FF\r\nmystery=1\r\n[stats]\r\nalldlcounter=nine\r\n"
+        "[columns]\r\ndllist.sort=2,desc\r\n";
+    write(content);
+    const ConfigLoadResult fromFile = load();
+    Settings inMemory;
+    const ConfigLoadResult fromBytes = loadConfigText(inMemory, content, Key);
+    EXPECT_TRUE(fromBytes.fileFound);
+    EXPECT_TRUE(fromBytes.readable);
+    EXPECT_EQ(fromBytes.problems, fromFile.problems);
+    EXPECT_EQ(fromBytes.problems.size(), 2);  // the unknown key and the counter that is no number
+    EXPECT_EQ(inMemory.get(S::pass), "secret");
+    for (const SettingDef& d : Settings::definitions())
+        EXPECT_EQ(inMemory.value(d.id), settings.value(d.id)) << qPrintable(d.name);
 }

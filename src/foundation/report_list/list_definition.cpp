@@ -7,6 +7,7 @@ ReportList* MakeReportList(const ListDefinition& definition, QObject* parent) {
     for (const ListColumn& c : definition.columns) columns.append({c.caption, c.width});
     auto* list = new ReportList(definition.name, columns, parent);
     list->setSortStyle(definition.style);
+    list->setFilterColumns(definition.filterColumns);
     for (int i = 0; i < definition.columns.size(); ++i)
         list->setColumnOrder(i, cellOrderFor(definition.columns[i].sort));
     return list;

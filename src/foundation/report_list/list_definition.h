@@ -25,6 +25,8 @@ struct ListDefinition {
     QString name;  // the control's name, e.g. "dllist"
     QList<ListColumn> columns;
     ReportList::SortStyle style = ReportList::SortStyle::FlagPerColumn;
+    // The columns the quick filter reads (all when empty): see ReportList::setFilterColumns.
+    QList<int> filterColumns = {};
 };
 
 // A list with the definition's columns, sort rules and sort style, owned by `parent`.

@@ -115,6 +115,22 @@ int ReportList::newRecordSlot(qint64 id) {
 int ReportList::placeSlots(int row, const std::vector<int>& fresh) {
     row = std::clamp(row, 0, count());
     if (fresh.empty()) return row;
+    if (isFiltered()) {
+        // Rows the filter hides come and go without the views noticing.
+        bool anyShown = false;
+        for (int slot : fresh) {
+            if (matches(slot)) anyShown = true;
+            else m_slots[slot].flags |= Hidden;
+        }
+        const auto place = [&] {
+            m_rows.insert(m_rows.begin() + row, fresh.begin(), fresh.end());
+            renumberFrom(row);
+            for (int slot : fresh) markDirty(slot);
+        };
+        if (anyShown) changeLayout(place);
+        else place();
+        return row;
+    }
     beginInsertRows({}, row, row + int(fresh.size()) - 1);
     m_rows.insert(m_rows.begin() + row, fresh.begin(), fresh.end());
     renumberFrom(row);
@@ -192,7 +208,16 @@ void ReportList::setRowSource(const ReportRowSource* source) {
     m_source = source;
     if (m_rows.empty()) return;
     markAllDirty();
-    emit dataChanged(index(0, 0), index(count() - 1, columnCount() - 1));
+    if (isFiltered()) {
+        changeLayout([this] {
+            for (int slot : m_rows) {
+                if (matches(slot)) m_slots[slot].flags &= ~Hidden;
+                else m_slots[slot].flags |= Hidden;
+            }
+        });
+        emit filtered();
+    }
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 int ReportList::addRecordRow(qint64 id) { return insertRecordRow(count(), id); }
@@ -233,15 +258,16 @@ void ReportList::recordChanged(qint64 id) {
     const int row = findRecord(id);
     if (row < 0) return;
     markDirty(m_rows[row]);
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emitRowChanged(row, 0, columnCount() - 1);
+    refilter(m_rows[row]);
 }
 
 void ReportList::recordChanged(qint64 id, int column) {
     const int row = findRecord(id);
     if (row < 0 || column < 0 || column >= columnCount()) return;
     if (column == m_sortColumn) markDirty(m_rows[row]);
-    const QModelIndex i = index(row, column);
-    emit dataChanged(i, i);
+    emitRowChanged(row, column, column);
+    refilter(m_rows[row]);
 }
 
 void ReportList::removeRow(int row) { removeRowRange(row, 1); }
@@ -251,6 +277,18 @@ void ReportList::removeRowRange(int first, int n) {
     if (first < 0 || n <= 0) return;
     const int last = std::min(first + n, count()) - 1;
     if (last < first) return;
+    if (isFiltered()) {
+        bool anyShown = false;
+        for (int r = first; r <= last && !anyShown; ++r) anyShown = m_slots[m_rows[r]].shown >= 0;
+        const auto drop = [&] {
+            releaseRows(first, last, true);
+            m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+            renumberFrom(first);
+        };
+        if (anyShown) changeLayout(drop);
+        else drop();
+        return;
+    }
     beginRemoveRows({}, first, last);
     releaseRows(first, last, true);
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
@@ -274,6 +312,10 @@ int ReportList::removeRowsIf(const std::function<bool(int row)>& drop) {
         clear();
         return removed;
     }
+    if (isFiltered()) {
+        changeLayout([&] { compactRows(gone); });
+        return removed;
+    }
     if (runs <= MaxRemovalRuns) {
         // Bottom up, so the row numbers of the runs above stay valid.
         for (int end = n - 1; end >= 0;) {
@@ -290,21 +332,7 @@ int ReportList::removeRowsIf(const std::function<bool(int row)>& drop) {
     }
     // Many scattered rows: compact in one pass; references to dropped rows become invalid.
     emit layoutAboutToBeChanged();
-    std::vector<int> newRow(n, -1);
-    std::vector<int> kept;
-    kept.reserve(n - removed);
-    for (int i = 0; i < n; ++i) {
-        if (gone[i]) {
-            releaseRows(i, i, false);
-        } else {
-            newRow[i] = int(kept.size());
-            kept.push_back(m_rows[i]);
-        }
-    }
-    m_rows = std::move(kept);
-    m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slots[slot].row < 0; }),
-                  m_dirty.end());
-    renumberFrom(0);
+    const std::vector<int> newRow = compactRows(gone);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -317,10 +345,33 @@ int ReportList::removeRowsIf(const std::function<bool(int row)>& drop) {
     return removed;
 }
 
+// Drops the rows marked in `gone`; returns each old row's new row (-1 for a dropped one).
+std::vector<int> ReportList::compactRows(const std::vector<char>& gone) {
+    const int n = count();
+    std::vector<int> newRow(n, -1);
+    std::vector<int> kept;
+    kept.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        if (gone[i]) {
+            releaseRows(i, i, false);
+        } else {
+            newRow[i] = int(kept.size());
+            kept.push_back(m_rows[i]);
+        }
+    }
+    m_rows = std::move(kept);
+    m_dirty.erase(std::remove_if(m_dirty.begin(), m_dirty.end(), [this](int slot) { return m_slots[slot].row < 0; }),
+                  m_dirty.end());
+    renumberFrom(0);
+    return newRow;
+}
+
 void ReportList::clear() {
     m_sortPending = false;
+    m_filterPending = false;
     if (m_rows.empty()) return;
     beginResetModel();
+    m_shown.clear();
     m_rows.clear();
     m_slots.clear();
     m_freeSlots.clear();
@@ -382,8 +433,8 @@ void ReportList::setText(int row, int column, const QString& text) {
     }
     cell = text;
     if (column == m_sortColumn) markDirty(slot);
-    const QModelIndex i = index(row, column);
-    emit dataChanged(i, i, {Qt::DisplayRole});
+    emitRowChanged(row, column, column, {Qt::DisplayRole});
+    refilter(slot);
 }
 
 void ReportList::setRowTexts(int row, const QStringList& texts) {
@@ -400,7 +451,8 @@ void ReportList::setRowTexts(int row, const QStringList& texts) {
         if (c == m_sortColumn) markDirty(slot);
         cells[c] = t;
     }
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
+    emitRowChanged(row, 0, columnCount() - 1, {Qt::DisplayRole});
+    refilter(slot);
 }
 
 QVariant ReportList::rowData(int row, int role) const {
@@ -416,7 +468,7 @@ QVariant ReportList::rowData(int row, int role) const {
 void ReportList::setRowData(int row, int role, const QVariant& value) {
     if (row < 0 || row >= count()) return;
     m_extras[m_rows[row]].row.insert(role, value);
-    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {role});
+    emitRowChanged(row, 0, columnCount() - 1, {role});
 }
 
 QVariant ReportList::cellData(int row, int column, int role) const {
@@ -433,8 +485,7 @@ QVariant ReportList::cellData(int row, int column, int role) const {
 void ReportList::setCellData(int row, int column, int role, const QVariant& value) {
     if (row < 0 || row >= count()) return;
     m_extras[m_rows[row]].cells.insert(quint32(column) << 16 | quint32(role & 0xffff), value);
-    const QModelIndex i = index(row, column);
-    emit dataChanged(i, i, {role});
+    emitRowChanged(row, column, column, {role});
 }
 
 // ---- selection -----------------------------------------------------------------------
@@ -442,28 +493,30 @@ void ReportList::setCellData(int row, int column, int role, const QVariant& valu
 QList<int> ReportList::selectedRows() const {
     QList<int> rows;
     for (const QItemSelectionRange& range : m_selection.selection())
-        for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            if (const int row = listRow(r); row >= 0) rows << row;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
-bool ReportList::isSelected(int row) const { return row >= 0 && row < count() && m_selection.isRowSelected(row, {}); }
+bool ReportList::isSelected(int row) const {
+    const int shown = shownRow(row);
+    return shown >= 0 && m_selection.isRowSelected(shown, {});
+}
 
 int ReportList::currentRow() const {
     const QModelIndex i = m_selection.currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return i.isValid() ? listRow(i.row()) : -1;
 }
 
-void ReportList::setCurrentRow(int row) {
-    m_selection.setCurrentIndex(row < 0 || row >= count() ? QModelIndex() : index(row, 0),
-                                QItemSelectionModel::NoUpdate);
-}
+void ReportList::setCurrentRow(int row) { m_selection.setCurrentIndex(modelIndex(row, 0), QItemSelectionModel::NoUpdate); }
 
 void ReportList::selectRow(int row, bool selected) {
-    if (row < 0 || row >= count()) return;
-    m_selection.select(index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
-                                          | QItemSelectionModel::Rows);
+    const QModelIndex i = modelIndex(row, 0);
+    if (!i.isValid()) return;
+    m_selection.select(i, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                              | QItemSelectionModel::Rows);
 }
 
 void ReportList::clearSelection() { m_selection.clearSelection(); }
@@ -646,16 +699,23 @@ bool ReportList::applyOrder(int first, const std::vector<int>& order) {
     for (int i = 0; i < size && identity; ++i) identity = order[i] == first + i;
     if (identity) return false;
 
+    const auto reorder = [&] {
+        std::vector<int> stretch;
+        stretch.reserve(size);
+        for (int i : order) stretch.push_back(m_rows[i]);
+        for (int i = 0; i < size; ++i) {
+            m_rows[first + i] = stretch[i];
+            m_slots[stretch[i]].row = first + i;
+        }
+    };
+    if (isFiltered()) {
+        changeLayout(reorder, QAbstractItemModel::VerticalSortHint);
+        return true;
+    }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(size);
     for (int i = 0; i < size; ++i) newRow[order[i] - first] = first + i;
-    std::vector<int> stretch;
-    stretch.reserve(size);
-    for (int i : order) stretch.push_back(m_rows[i]);
-    for (int i = 0; i < size; ++i) {
-        m_rows[first + i] = stretch[i];
-        m_slots[stretch[i]].row = first + i;
-    }
+    reorder();
     const QModelIndexList before = persistentIndexList();
     QModelIndexList from, to;
     for (const QModelIndex& i : before) {
@@ -670,14 +730,18 @@ bool ReportList::applyOrder(int first, const std::vector<int>& order) {
 
 // ---- model -----------------------------------------------------------------------------
 
-int ReportList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+int ReportList::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return isFiltered() ? int(m_shown.size()) : count();
+}
 int ReportList::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant ReportList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count()) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return text(index.row(), index.column());
-    if (QVariant v = cellData(index.row(), index.column(), role); v.isValid()) return v;
-    return rowData(index.row(), role == Qt::BackgroundRole ? int(RowColourRole) : role);
+    const int row = index.isValid() ? listRow(index.row()) : -1;
+    if (row < 0) return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return text(row, index.column());
+    if (QVariant v = cellData(row, index.column(), role); v.isValid()) return v;
+    return rowData(row, role == Qt::BackgroundRole ? int(RowColourRole) : role);
 }
 
 QVariant ReportList::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -687,5 +751,133 @@ QVariant ReportList::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 void ReportList::sort(int column, Qt::SortOrder order) { sortBy(column, order == Qt::DescendingOrder); }
+
+// ---- quick filter ------------------------------------------------------------------------
+
+int ReportList::shownRow(int row) const {
+    if (row < 0 || row >= count()) return -1;
+    return isFiltered() ? m_slots[m_rows[row]].shown : row;
+}
+
+int ReportList::listRow(int shown) const {
+    if (!isFiltered()) return shown >= 0 && shown < count() ? shown : -1;
+    return shown >= 0 && shown < int(m_shown.size()) ? m_slots[m_shown[shown]].row : -1;
+}
+
+bool ReportList::isShown(int row) const { return shownRow(row) >= 0; }
+
+QModelIndex ReportList::modelIndex(int row, int column) const {
+    const int shown = shownRow(row);
+    return shown < 0 ? QModelIndex() : index(shown, column);
+}
+
+void ReportList::emitRowChanged(int row, int first, int last, const QList<int>& roles) {
+    const int shown = shownRow(row);
+    if (shown >= 0) emit dataChanged(index(shown, first), index(shown, last), roles);
+}
+
+bool ReportList::matches(int slot) const {
+    const Slot& s = m_slots[slot];
+    const auto cell = [&](int column) {
+        if (!(s.flags & Record)) return m_texts[slot].value(column);
+        return m_source ? m_source->cellText(s.id, column) : QString();
+    };
+    const int columns = int(m_columns.size());
+    for (int c : m_filterColumns)
+        if (c >= 0 && c < columns && cell(c).contains(m_filter, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+void ReportList::refilter(int slot) {
+    if (!isFiltered()) return;
+    Slot& s = m_slots[slot];
+    const bool hide = !matches(slot);
+    if (hide == bool(s.flags & Hidden)) return;
+    s.flags = hide ? (s.flags | Hidden) : (s.flags & ~Hidden);
+    if (m_filterPending) return;
+    m_filterPending = true;
+    QTimer::singleShot(0, this, [this] { filterNow(); });
+}
+
+void ReportList::filterNow() {
+    if (!m_filterPending) return;
+    m_filterPending = false;
+    if (!isFiltered()) return;
+    changeLayout([] {});
+    emit filtered();
+}
+
+QList<int> ReportList::filterColumns() const {
+    if (!m_wordColumns.isEmpty()) return m_wordColumns;
+    QList<int> all(m_columns.size());
+    std::iota(all.begin(), all.end(), 0);
+    return all;
+}
+
+void ReportList::setFilter(const QString& text, const QList<int>& chosen) {
+    const QList<int> columns = chosen.isEmpty() ? filterColumns() : chosen;
+    if (text == m_filter && columns == m_filterColumns) return;
+    // Typing on narrows the rows shown: the hidden ones stay hidden unasked.
+    const bool narrowing =
+        isFiltered() && columns == m_filterColumns && text.contains(m_filter, Qt::CaseInsensitive);
+    changeLayout([&] {
+        m_filter = text;
+        m_filterColumns = columns;
+        for (int slot : m_rows) {
+            Slot& s = m_slots[slot];
+            if (!isFiltered()) s.flags &= ~Hidden;
+            else if (narrowing && (s.flags & Hidden)) continue;
+            else if (matches(slot)) s.flags &= ~Hidden;
+            else s.flags |= Hidden;
+        }
+    });
+    emit filtered();
+}
+
+// The shown rows in list order, from the rows' Hidden flags.
+void ReportList::rebuildShown() {
+    m_filterPending = false;
+    m_shown.clear();
+    if (!isFiltered()) return;
+    for (int slot : m_rows) {
+        Slot& s = m_slots[slot];
+        if (s.flags & Hidden) {
+            s.shown = -1;
+        } else {
+            s.shown = int(m_shown.size());
+            m_shown.push_back(slot);
+        }
+    }
+}
+
+void ReportList::changeLayout(const std::function<void()>& change, QAbstractItemModel::LayoutChangeHint hint) {
+    const auto selectedCount = [this] {
+        qsizetype n = 0;
+        for (const QItemSelectionRange& range : m_selection.selection()) n += range.height();
+        return n;
+    };
+    const qsizetype selectedBefore = selectedCount();
+    emit layoutAboutToBeChanged({}, hint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> slotOf;
+    slotOf.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        const int row = listRow(i.row());
+        slotOf.push_back(row < 0 ? -1 : m_rows[row]);
+    }
+    change();
+    rebuildShown();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (size_t k = 0; k < slotOf.size(); ++k) {
+        const int row = slotOf[k] < 0 ? -1 : m_slots[slotOf[k]].row;
+        after << (row < 0 ? QModelIndex() : modelIndex(row, before[k].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, hint);
+    // The selection model drops the rows that went or were hidden without a word; those
+    // who follow the selection (the details of the selected download) look again.
+    if (selectedCount() != selectedBefore) emit m_selection.selectionChanged({}, {});
+}
 
 }  // namespace torvane

@@ -11,6 +11,12 @@
 // Lists hold up to some 100,000 rows and take bursts of updates, so: rows are found by
 // id or caption through an index, rows come and go in batches, and re-sort requests are
 // gathered into one sort per event-loop turn that only moves the rows that changed.
+//
+// A quick filter hides the rows none of whose cells contain a text. Every row number of
+// this interface is a list row, hidden or not, so owners find, update and remove rows as
+// before; only the model side (rowCount, index, data, and so the views and the selection
+// model) sees the shown rows. Hidden rows are never selected: what acts on the selection
+// acts on rows the user can see.
 
 #include "foundation/report_list/cell_order.h"
 #include "foundation/report_list/report_row_source.h"
@@ -113,6 +119,25 @@ public:
     void selectRow(int row, bool selected = true);
     void clearSelection();
 
+    // Quick filter: shows only the rows where one of `columns` (all when empty) contains
+    // `text`, ignoring case; an empty text shows every row. Kept through inserts, updates,
+    // removals and sorts. A row an update makes match or stop matching is shown or hidden
+    // in the next event-loop turn (at once with filterNow), so a burst re-filters once.
+    void setFilter(const QString& text, const QList<int>& columns = {});
+    QString filterText() const { return m_filter; }
+    // The columns a filter reads when it names none: those that hold words (names,
+    // networks, states), all when empty. Number columns (sizes, rates, times) are left out
+    // by the lists that have them: what users type is a name, a number would match rows
+    // by chance, and a rate changing every second would show and hide rows as it goes;
+    // they are also the costly cells to format.
+    void setFilterColumns(const QList<int>& columns) { m_wordColumns = columns; }
+    QList<int> filterColumns() const;  // every column the list's filter reads
+    bool isFiltered() const { return !m_filter.isEmpty(); }
+    bool isShown(int row) const;     // false for a hidden row or no row
+    int shownRow(int row) const;     // the model row of a list row, -1 while hidden
+    int listRow(int shown) const;    // the list row of a model row, -1 if none
+    void filterNow();                // the pending re-filter, at once
+
     // Sorting
     int sortColumn() const { return m_sortColumn; }
     bool sortDescending() const { return m_sortDescending; }
@@ -137,15 +162,18 @@ public:
 signals:
     // Rows changed places, or the sort column or direction changed.
     void sorted();
+    // The filter text changed, or rows were shown or hidden by it.
+    void filtered();
 
 private:
     // Each row has a slot, its identity while it lives: the sorting machinery moves slot
     // numbers, and whatever a row carries is kept by slot.
-    enum SlotFlag : quint8 { Dirty = 1, Record = 2 };
+    enum SlotFlag : quint8 { Dirty = 1, Record = 2, Hidden = 4 };
     struct Slot {
         qint64 id = 0;  // record rows: the record's id
         int row = -1;   // -1 while the slot is free or its row not yet placed
         quint8 flags = 0;
+        int shown = -1;  // while filtered: the model row, -1 while hidden
     };
     // Data set with setRowData/setCellData, for the few rows that have any.
     struct Extras {
@@ -161,6 +189,7 @@ private:
     void indexRemove(const QString& caption, int slot);
     void renumberFrom(int row);
     void releaseRows(int first, int last, bool dropDirty);
+    std::vector<int> compactRows(const std::vector<char>& gone);
     void markDirty(int slot);
     void markAllDirty();
     class KeyMaker;
@@ -168,6 +197,16 @@ private:
     int compareRows(int a, int b) const;
     bool fullSort(bool allKeys);  // whether rows moved
     bool applyOrder(int first, const std::vector<int>& order);
+    // Filtering
+    QModelIndex modelIndex(int row, int column) const;  // invalid while the row is hidden
+    void emitRowChanged(int row, int first, int last, const QList<int>& roles = {});
+    bool matches(int slot) const;
+    void refilter(int slot);  // after the slot's texts changed
+    void rebuildShown();
+    // Runs `change` (which may add, drop, move, show or hide rows) as one layout change of
+    // the model; the views' references follow their rows by slot.
+    void changeLayout(const std::function<void()>& change,
+                      QAbstractItemModel::LayoutChangeHint hint = QAbstractItemModel::NoLayoutChangeHint);
 
     QList<Column> m_columns;
     std::vector<CellOrder> m_orders;
@@ -181,6 +220,11 @@ private:
     bool m_inOrder = false;    // rows that are not dirty stand in sort order
     std::vector<int> m_dirty;  // slots of dirty rows
     int m_sortRuns = 0;
+    QString m_filter;
+    QList<int> m_filterColumns;  // the columns the filter reads
+    QList<int> m_wordColumns;    // empty: all
+    bool m_filterPending = false;
+    std::vector<int> m_shown;  // while filtered: model row -> list row
 
     std::vector<int> m_rows;  // row -> slot
     std::vector<Slot> m_slots;

@@ -107,6 +107,9 @@ QWidget* createDownloadsView(Program& program, QWidget* parent) {
     running->header()->setMinimumSectionSize(16);
     if (downloads.networkIcon && settings.get(S::shownetico)) running->header()->resizeSection(DlNetwork, 16);
     running->setMinimumWidth(100);
+    // Numbers of thousands of downloads and the longest times left fit in their cells.
+    running->fitColumnTo(DlId, QStringLiteral("88888"));
+    running->fitColumnTo(DlTime, QStringLiteral("88 mins 88 secs"));
 
     // Source panel: the users list, then the showusers box and the counter panel.
     auto* userpanel = new QWidget(side);

@@ -2,6 +2,7 @@
 
 #include "links/scheme_registration.h"
 #include "program/program.h"
+#include "ui/report_list_view.h"
 #include "ui/settings/core_pages.h"
 #include "ui/settings/setting_controls.h"
 #include "ui/settings/statistic_display_page.h"
@@ -76,6 +77,7 @@ SettingsDialog::SettingsDialog(Program& program, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Settings"));
     setModal(true);
+    addQuickFilterShortcut(this);  // the core's option lists
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
