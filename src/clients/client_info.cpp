@@ -9,6 +9,18 @@ QString ClientStateText(char state) {
     return QString::fromLatin1(texts[state - '0']);
 }
 
+QList<Tag> client_info::tags() const {
+    WireReader r(tag_bytes);
+    return r.tagList();
+}
+
+void client_info::setTags(const QList<Tag>& tags) {
+    WireWriter w;
+    w.int16(quint16(tags.size()));
+    for (const Tag& t : tags) w.tag(t);
+    tag_bytes = w.take();
+}
+
 client_info DecodeClientInfo(QByteArrayView body) {
     WireReader r(body, 2);
     client_info c;
@@ -22,7 +34,7 @@ client_info DecodeClientInfo(QByteArrayView body) {
     }
     c.state = QByteArray::number(r.int8()).at(0);
     c.client_type = r.int8();
-    c.tags = r.tagList();
+    c.tag_bytes = r.tagListBytes().toByteArray();
     c.name = r.string();
     r.requireComplete();
     return c;

@@ -20,10 +20,15 @@ struct client_info {
     QByteArray location_name;  // empty for a direct (address and port) location
     char state = '0';          // one decimal digit character; '\0' when never given
     qint32 client_type = 0;    // 1 = friend
-    QList<Tag> tags;
+    // The tag list as the core sent it: nothing on screen shows a client's tags, so a
+    // login's hundred thousand clients keep one array each instead of two per tag.
+    QByteArray tag_bytes;
     QByteArray name;
     QList<qint32> browsed;  // result numbers of the client's shared files
     QSet<qint32> browsed_set;
+
+    QList<Tag> tags() const;
+    void setTags(const QList<Tag>& tags);
 };
 
 // "Not Connected" ... "Blacklisted" for the digits 0 to 8; empty for anything else.

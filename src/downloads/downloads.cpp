@@ -160,7 +160,6 @@ void Downloads::runningBranch(std::unique_ptr<file_info> fresh) {
 file_info& Downloads::keepRecord(std::unique_ptr<file_info> fresh) {
     const file_info& old = *m_files.find(fresh->num);
     fresh->sources = old.sources;
-    fresh->source_set = old.source_set;
     fresh->reserved_list = old.reserved_list;
     fresh->chunk_image = old.chunk_image;
     fresh->source_count = old.source_count;
@@ -318,7 +317,7 @@ void Downloads::FillSourceList(file_info file, bool silent) {
     const bool onlyGood = m_settings.get(S::onlygoodusersinlist);
     for (int i = 0; i < m_clients.count(); ++i) {
         const client_info& c = m_clients.at(i);
-        if (c.num < 0 || !file.hasSource(c.num) || c.state == '6' || c.state == '7') continue;
+        if (c.num < 0 || !m_files.hasSource(file, c.num) || c.state == '6' || c.state == '7') continue;
         ++sources;
         const char state = c.state == '\0' ? '0' : c.state;  // a client never given a state reads as "Not Connected"
         if (!silent && !(onlyGood && state == '0'))

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QSet>
 #include <QVarLengthArray>
 #include <memory>
 
@@ -28,7 +27,9 @@ struct file_info {
     QByteArray availability;
     qint32 chunk_age_count = 0;
     QByteArray rate;  // decimal text as stored (see StoreRateText)
-    QList<QByteArray> chunk_ages;
+    // The chunk ages as the core sent them (a string list): only plug-ins read them, and
+    // a login's files carry hundreds each.
+    QByteArray chunk_age_bytes;
     QByteArray age;
     QList<qint32> sources;  // in the order they were added
     QList<qint32> reserved_list;
@@ -41,17 +42,16 @@ struct file_info {
     QImage chunk_image;  // null until first drawn
     QByteArray image_availability;
     QByteArray image_chunks;
-    // A set beside `sources` so membership tests stay cheap for files with many sources.
-    QSet<qint32> source_set;
 
-    bool hasSource(qint32 client) const { return source_set.contains(client); }
-    bool addSource(qint32 client);     // false when already listed
-    bool removeSource(qint32 client);  // false when not listed
+    QList<QByteArray> chunk_ages() const;
+    void setChunkAges(const QList<QByteArray>& ages);
     bool isRunning() const { return state == '0' || state == '1'; }
 };
 
 // Every download of the connection in order of first arrival, with an index by number
-// and, per client, the files that list it as a source (kept loosely: check hasSource).
+// and, per client, the files that list it as a source. That index is exact and is what
+// answers "is this client a source of that file": a login adds hundreds of thousands of
+// sources, and one small entry per client costs far less than a set per file.
 // The table owns the file-to-source relation: the source lists and their counters
 // change only here, told of the clients' states by the clients subsystem.
 class FileTable {
@@ -65,8 +65,10 @@ public:
     file_info& append(std::unique_ptr<file_info> file);
     // Puts `file` in the place of the entry with the same number.
     file_info& replace(std::unique_ptr<file_info> file);
-    void remove(qint32 num) { m_files.remove(num); }
+    void remove(qint32 num);
     void clear();
+
+    bool hasSource(const file_info& file, qint32 client) const;
 
     // A client counts as a source unless its state is "Unknown" (6), and as connected
     // while "Transfering" (3). Adds `client` to the file's sources and counts it; false
@@ -82,11 +84,13 @@ public:
 
 private:
     ArrivalTable<file_info> m_files;
-    // Client -> file numbers (may be stale). A client is a source of a few files, most of
-    // one or two: those stay inside the entry instead of a set of their own per client.
+    // Client -> the numbers of the files listing it. A client is a source of a few files,
+    // most of one or two: those stay inside the entry instead of a set of their own.
     QHash<qint32, QVarLengthArray<qint32, 2>> m_filesOfClient;
-    void indexSource(qint32 client, qint32 fileNum);
+    bool indexSource(qint32 client, qint32 fileNum);  // false when already there
+    void unindexSource(qint32 client, qint32 fileNum);
     void indexSources(const file_info& file);
+    void unindexSources(const file_info& file);
 };
 
 }  // namespace torvane

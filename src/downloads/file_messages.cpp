@@ -50,8 +50,8 @@ file_info DecodeFileInfo(QByteArrayView body) {
     f.chunks = r.string();
     f.availability = r.string();
     f.rate = StoreRateText(r.string());
-    f.chunk_ages = r.stringList();
-    f.chunk_age_count = qint32(f.chunk_ages.size());
+    f.chunk_age_bytes = r.stringListBytes().toByteArray();
+    f.chunk_age_count = WireReader(f.chunk_age_bytes).int16();  // whole, or refused below
     f.age = r.string();
     skipFormat(r);
     f.name = r.string();

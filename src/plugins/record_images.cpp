@@ -98,7 +98,7 @@ QByteArray FileImage(const file_info& f) {
     w.text(offsetof(torvane_file_info, availability), TextRoom, f.availability);
     w.int32(offsetof(torvane_file_info, chunk_age_count), f.chunk_age_count);
     w.text(offsetof(torvane_file_info, rate), TextRoom, f.rate);
-    w.textList(offsetof(torvane_file_info, chunk_ages), f.chunk_ages);
+    w.textList(offsetof(torvane_file_info, chunk_ages), f.chunk_ages());
     w.text(offsetof(torvane_file_info, age), TextRoom, f.age);
     w.int32List(offsetof(torvane_file_info, sources), f.sources);
     w.int32List(offsetof(torvane_file_info, reserved_list), f.reserved_list);
@@ -120,7 +120,7 @@ QByteArray ClientImage(const client_info& c) {
     w.text(offsetof(torvane_client_info, location_name), TextRoom, c.location_name);
     w.text(offsetof(torvane_client_info, state), Text1Room, stateText(c.state));
     w.int32(offsetof(torvane_client_info, client_type), c.client_type);
-    w.tagList(offsetof(torvane_client_info, tags), c.tags);
+    w.tagList(offsetof(torvane_client_info, tags), c.tags());
     w.text(offsetof(torvane_client_info, name), TextRoom, c.name);
     w.int32List(offsetof(torvane_client_info, browsed), c.browsed);
     return w.take();

@@ -26,10 +26,11 @@ TEST_F(ClientsTest, ClientInfoReadsTagsByTypeAndBothLocationKinds) {
     EXPECT_EQ(a->name, "alice");
     EXPECT_EQ(a->state, '3');
     EXPECT_TRUE(a->location_name.isEmpty());
-    ASSERT_EQ(a->tags.size(), 3);
-    EXPECT_EQ(a->tags[0].value, "4662");
-    EXPECT_EQ(a->tags[1].value, "1.2.3.4");
-    EXPECT_EQ(a->tags[2].value, "eMule");
+    const QList<Tag> tags = a->tags();
+    ASSERT_EQ(tags.size(), 3);
+    EXPECT_EQ(tags[0].value, "4662");
+    EXPECT_EQ(tags[1].value, "1.2.3.4");
+    EXPECT_EQ(tags[2].value, "eMule");
     const client_info* b = table().find(5);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->location_name, "peer-location");

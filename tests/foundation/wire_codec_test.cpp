@@ -88,6 +88,43 @@ TEST(WireCodec, TagsWrittenAreReadBackAlike) {
     EXPECT_FALSE(in.overrun());
 }
 
+// A kept tag list is the wire's bytes: it reads back as the list itself, and anything
+// tagList() would refuse (cut short at any byte, an unknown type) is refused on the way in.
+TEST(WireCodec, TagListBytesAreTheListAsSent) {
+    const QList<Tag> tags = {{"int", 0, "-7"},  {"uint", 1, "4000000000"}, {"text", 2, "abc"}, {"addr", 3, "10.20.30.40"},
+                             {"short", 4, "65535"}, {"byte", 5, "255"}, {"pair", 6, "-1:2"}};
+    WireWriter out;
+    out.int16(quint16(tags.size()));
+    for (const Tag& t : tags) out.tag(t);
+    const QByteArray list = out.bytes();
+    out.int8(0x5a);
+    const QByteArray wire = out.take();
+
+    WireReader in(wire);
+    const QByteArrayView kept = in.tagListBytes();
+    EXPECT_EQ(kept, list);
+    EXPECT_EQ(in.int8(), 0x5a);
+    EXPECT_FALSE(in.overrun());
+    WireReader again(kept);
+    const QList<Tag> back = again.tagList();
+    ASSERT_EQ(back.size(), tags.size());
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        EXPECT_EQ(back[i].name, tags[i].name);
+        EXPECT_EQ(back[i].type, tags[i].type);
+        EXPECT_EQ(back[i].value, tags[i].value);
+    }
+
+    for (qsizetype cut = 0; cut < list.size(); ++cut) {
+        const QByteArray part = list.first(cut);
+        WireReader r(part);
+        r.tagListBytes();
+        EXPECT_TRUE(r.overrun()) << "cut at " << cut;
+    }
+    const QByteArray unknown = hex("01 00 01 00 61 09 00 00 00 00");
+    WireReader bad(unknown);
+    EXPECT_THROW(bad.tagListBytes(), DecodeError);
+}
+
 TEST(WireCodec, HashesAndListsKeepTheirSize) {
     EXPECT_EQ(WireWriter().md4(hex("01 02")).bytes(), hex("01 02") + QByteArray(14, '\0'));
     EXPECT_EQ(WireWriter().md4(QByteArray(20, 'a')).bytes(), QByteArray(16, 'a'));
@@ -99,6 +136,18 @@ TEST(WireCodec, HashesAndListsKeepTheirSize) {
     WireReader in(huge);
     EXPECT_EQ(in.stringList(), QList<QByteArray>{"a"});
     EXPECT_TRUE(in.overrun());
+    // Kept as bytes, the list is the same span, and cut anywhere it is cut short.
+    const QByteArray after = list + hex("5a");
+    WireReader kept(after);
+    EXPECT_EQ(kept.stringListBytes(), list);
+    EXPECT_EQ(kept.int8(), 0x5a);
+    EXPECT_FALSE(kept.overrun());
+    for (qsizetype cut = 0; cut < list.size(); ++cut) {
+        const QByteArray part = list.first(cut);
+        WireReader r(part);
+        r.stringListBytes();
+        EXPECT_TRUE(r.overrun()) << "cut at " << cut;
+    }
 }
 
 TEST(WireCodec, RequireCompleteRefusesWhatRanPastTheEnd) {

@@ -53,7 +53,7 @@ file_info sampleFile() {
     f.availability = QByteArray("\x01\x00\x03\x02", 4);
     f.chunk_age_count = 2;
     f.rate = "512.5";
-    f.chunk_ages = {"10", "20"};
+    f.setChunkAges({"10", "20"});
     f.age = "99";
     f.sources = {7, -3, 70000};
     f.name = "first.avi";
@@ -140,7 +140,7 @@ TEST(RecordImages, ClientImage) {
     c.location_name = "host.example";
     c.state = '3';
     c.client_type = 1;
-    c.tags = {Tag{"availability", 0, "4"}, Tag{"name", 2, "value"}};
+    c.setTags({Tag{"availability", 0, "4"}, Tag{"name", 2, "value"}});
     c.name = "peer";
     c.browsed = {100, 101};
     const QByteArray image = ClientImage(c);

@@ -101,7 +101,8 @@ TEST(BigCore, TheProgramsDecodersReadEveryRecord) {
             const file_info file = DecodeFileInfo(f.body);
             EXPECT_EQ(file.chunks.size(), shape.chunks);
             EXPECT_EQ(file.availability.size(), shape.chunks);
-            EXPECT_EQ(file.chunk_ages.size(), shape.chunks);
+            EXPECT_EQ(file.chunk_ages().size(), shape.chunks);
+            EXPECT_EQ(file.chunk_age_count, shape.chunks);
             EXPECT_FALSE(file.names.isEmpty());
             EXPECT_TRUE(file.names.contains(file.name)) << "the file's own name is one of its names";
             EXPECT_LE(file.downloaded, file.size);
@@ -110,7 +111,7 @@ TEST(BigCore, TheProgramsDecodersReadEveryRecord) {
         } else if (f.opcode == 15) {
             const client_info c = DecodeClientInfo(f.body);
             EXPECT_TRUE(c.name.startsWith("peer-" + QByteArray::number(c.num) + "-")) << c.name.constData();
-            EXPECT_EQ(c.tags.size(), 4);
+            EXPECT_EQ(c.tags().size(), 4);
             EXPECT_NE(c.state, '7');
             clients.insert(c.num);
         } else if (f.opcode == 4) {

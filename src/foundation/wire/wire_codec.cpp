@@ -64,11 +64,24 @@ QByteArray WireReader::string() {
     return take(count).toByteArray();
 }
 
+void WireReader::skipString() {
+    qint64 count = int16();
+    if (count == 0xffff) count = uint32();
+    take(count);
+}
+
 QList<QByteArray> WireReader::stringList() {
     const int n = int16();
     QList<QByteArray> out;
     for (int i = 0; i < n && elementFits(); ++i) out.append(string());
     return out;
+}
+
+QByteArrayView WireReader::stringListBytes() {
+    const qsizetype start = std::min(m_pos, m_body.size());
+    const int n = int16();
+    for (int i = 0; i < n && elementFits(); ++i) skipString();
+    return m_body.sliced(start, std::min(m_pos, m_body.size()) - start);
 }
 
 QByteArray WireReader::ipv4Text() {
@@ -120,6 +133,25 @@ QList<Tag> WireReader::tagList() {
     QList<Tag> out;
     for (int i = 0; i < n && elementFits(); ++i) out.append(tag());
     return out;
+}
+
+QByteArrayView WireReader::tagListBytes() {
+    const qsizetype start = std::min(m_pos, m_body.size());
+    const int n = int16();
+    for (int i = 0; i < n && elementFits(); ++i) {
+        skipString();  // the name
+        switch (int8()) {
+        case 0:
+        case 1:
+        case 3: skip(4); break;
+        case 2: skipString(); break;
+        case 4: skip(2); break;
+        case 5: skip(1); break;
+        case 6: skip(8); break;
+        default: throw DecodeError("unknown tag type");
+        }
+    }
+    return m_body.sliced(start, std::min(m_pos, m_body.size()) - start);
 }
 
 WireWriter& WireWriter::int8(quint8 v) { m_bytes.append(EncodeInt(1, v)); return *this; }

@@ -44,11 +44,17 @@ public:
     qint64 int64();
     QByteArray string();            // also reads the long form: ff ff, int32 count, bytes
     QList<QByteArray> stringList();
+    // The bytes of a string list (its count included) as they stand, read as stringList()
+    // reads it but nothing copied out.
+    QByteArrayView stringListBytes();
     QByteArray ipv4Text();          // "a.b.c.d", first byte leftmost
     QByteArray md4();               // 16 raw bytes (zero-filled when short)
     QByteArray bytes(qsizetype n);  // raw bytes, short at the end of the body
     Tag tag();
     QList<Tag> tagList();
+    // The bytes of a tag list (its count included) as they stand, each tag checked as
+    // tagList() reads it but nothing decoded: for records that only keep tags to hand on.
+    QByteArrayView tagListBytes();
     void skip(qsizetype n);
 
     qsizetype position() const { return m_pos; }
@@ -61,6 +67,7 @@ public:
 
 private:
     QByteArrayView take(qsizetype n);
+    void skipString();
     void markOverrun();
     bool elementFits();
     QByteArrayView m_body;
