@@ -4,7 +4,6 @@
 #include "foundation/text/contrast.h"
 #include "settings/settings.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace torvane {
@@ -22,12 +21,11 @@ void DownloadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const QColor base = opt.palette.color(QPalette::Base);
         opt.palette.setColor(QPalette::Text, IsDarkBackground(base) ? ReadableOn(*colour, base) : *colour);
     }
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     const bool icons = m_settings.get(S::shownetico) && bool(m_downloads.networkIcon);
     if (index.column() == DlChunks || (index.column() == DlNetwork && icons)) {
         const QString name = opt.text;
         opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        drawCell(painter, opt);
         const QRect cell = opt.rect.adjusted(1, 1, -1, -1);
         painter->save();
         if (index.column() == DlChunks) {
@@ -43,7 +41,7 @@ void DownloadRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->restore();
         return;
     }
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    drawCell(painter, opt);
 }
 
 }  // namespace torvane

@@ -5,7 +5,6 @@
 #include "servers/servers.h"
 #include "settings/settings.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace torvane {
@@ -18,23 +17,22 @@ void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (m_shuttingDown && m_shuttingDown()) return;
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     const int column = index.column();
     const bool icons = m_settings.get(S::shownetico);
     if (column != SvCountry && !(column == SvNetwork && icons)) {
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        drawCell(painter, opt);
         return;
     }
     const QString text = opt.text;
     const QRect cell = opt.rect.adjusted(0, 1, 0, -1);
     if (column == SvCountry && !FlagCell(text)) {
         // No flag for it: the text itself, and a word on the console.
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        drawCell(painter, opt);
         m_servers.reportMissingFlag(text, index.siblingAtColumn(SvAddress).data().toString());
         return;
     }
     opt.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    drawCell(painter, opt);
     painter->save();
     if (column == SvCountry) {
         DrawCountryFlag(*painter, cell, text);
