@@ -11,6 +11,7 @@
 #include "protocol/receiver.h"
 #include "support/scripted_prompter.h"
 #include "socket_reads.h"
+#include "run_benchmarks.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -103,10 +104,5 @@ BENCHMARK(BM_OverLoopback)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/report_list/report_list.h"
 #include "program/report_lists.h"
+#include "run_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -104,11 +105,6 @@ BENCHMARK(BM_Updates100k)->Arg(Rows)->Arg(1000)->Arg(100)->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "program/program.h"
 #include "support/scripted_prompter.h"
 #include "ui/console/console_strip.h"
+#include "run_benchmarks.h"
 
 #include <QApplication>
 #include <QFile>
@@ -96,10 +97,5 @@ BENCHMARK(BM_ConsoleAnswer)->Arg(2)->Arg(60)->Iterations(1)->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::RunBenchmarks<QApplication>(argc, argv);
 }

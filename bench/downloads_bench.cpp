@@ -16,6 +16,7 @@
 #include "foundation/wire/wire_codec.h"
 #include "program/program.h"
 #include "protocol/commands.h"
+#include "run_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -141,9 +142,5 @@ BENCHMARK(BM_RealDownloadList)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

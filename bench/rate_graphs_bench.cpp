@@ -1,5 +1,6 @@
 // Drawing both rate graphs, as each sample does: full history of changing rates.
 #include "supervisor/rate_graphs.h"
+#include "run_benchmarks.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -23,9 +24,5 @@ static void BM_DrawRateGraphs(benchmark::State& state) {
 BENCHMARK(BM_DrawRateGraphs)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return torvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -20,6 +20,7 @@
 #include "foundation/report_list/report_list.h"
 #include "program/program.h"
 #include "support/scripted_prompter.h"
+#include "run_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -119,9 +120,5 @@ BENCHMARK(BM_SortFiltered)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

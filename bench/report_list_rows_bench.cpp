@@ -11,6 +11,7 @@
 
 #include "foundation/report_list/report_list.h"
 #include "foundation/report_list/sort_rules.h"
+#include "run_benchmarks.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -350,11 +351,6 @@ BENCHMARK(BM_PaintPage<ServerKind, RecordRows>)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::RunBenchmarks<QCoreApplication>(argc, argv);
 }

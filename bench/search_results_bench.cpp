@@ -15,6 +15,7 @@
 #include "servers/network_table.h"
 #include "settings/settings.h"
 #include "socket_reads.h"
+#include "run_benchmarks.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -141,10 +142,5 @@ BENCHMARK(BM_MemoryPerResult)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return torvane::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/wire/wire_codec.h"
 #include "protocol/commands.h"
+#include "support/recording_sender.h"
 #include "support/test_support.h"
 
 #include <functional>
@@ -9,20 +10,6 @@
 
 using namespace torvane;
 using test::hex;
-
-namespace {
-
-class RecordingSender : public CoreSender {
-public:
-    QByteArray wire;
-    bool connected = true;
-    bool isConnected() const override { return connected; }
-    void sendToCore(quint16 opcode, QByteArrayView payload) override {
-        if (connected) wire += FramePacket(opcode, payload);
-    }
-};
-
-}  // namespace
 
 TEST(Commands, EveryCommandHasItsExactFrame) {
     struct Case {
@@ -68,7 +55,7 @@ TEST(Commands, EveryCommandHasItsExactFrame) {
         {"RefreshUploads", [](Commands& c) { c.RefreshUploads(); }, hex("02 00 00 00 31 00")},
     };
     for (const auto& c : cases) {
-        RecordingSender sender;
+        test::FrameRecorder sender;
         Commands commands(sender);
         c.send(commands);
         EXPECT_EQ(sender.wire.toHex(' '), c.bytes.toHex(' ')) << c.name;
@@ -76,7 +63,7 @@ TEST(Commands, EveryCommandHasItsExactFrame) {
 }
 
 TEST(Commands, TextsOfAnyLengthGoOut) {
-    RecordingSender sender;
+    test::FrameRecorder sender;
     Commands commands(sender);
     commands.ConsoleCommand(QByteArray(65534, 'a'));
     EXPECT_EQ(sender.wire.left(8), hex("02 00 01 00 1d 00 fe ff"));
