@@ -36,11 +36,19 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-# A loopback port nobody listens on: connecting is refused.
+# A loopback port nobody listens on: connecting is refused. It is taken from outside the
+# range the system hands out for ephemeral ports, so that no socket started meanwhile
+# (another program's, or a test's running beside the demo) can take it before Torvane
+# listens on it; a link port already taken would make Torvane ask whether to start anyway.
 free_port() {
-  local port
+  local low=32768 high=60999 port first span
+  read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  if [ "$high" -lt 64000 ]; then first=$((high + 1)); span=$((65535 - high))
+  else first=20000; span=$((low - 20000)); fi
+  # A system that hands out nearly every port: any port, as good as it gets.
+  [ "$span" -gt 0 ] || { first=49152; span=16000; }
   for _ in $(seq 50); do
-    port=$((49152 + RANDOM % 16000))
+    port=$((first + RANDOM % span))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
       echo "$port"
       return 0
