@@ -252,9 +252,15 @@ void Downloads::setDetailsImageSize(const QSize& size) {
     dllistSelectItem(false);
 }
 
-void Downloads::clearDetails() {
-    m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
+// The picture is made again only when the control's size changed: every disconnect and
+// every deselection blanks it.
+void Downloads::blankDetailsImage() {
+    if (m_details.image.size() != m_detailsSize) m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
     m_details.image.fill(Qt::white);
+}
+
+void Downloads::clearDetails() {
+    blankDetailsImage();
     m_details.names = {QStringLiteral("???")};
     m_details.nameIndex = 0;
     m_details.availability = m_details.md4 = m_details.highestSourceCount = QStringLiteral("???");
@@ -281,8 +287,7 @@ void Downloads::dllistSelectItem(bool byUser) {
 
     const ChunkCounts counts =
         CountChunks(file->chunks, file->availability, m_settings.get(S::userelav));
-    if (m_details.image.size() != m_detailsSize) m_details.image = QImage(m_detailsSize, QImage::Format_RGB32);
-    m_details.image.fill(Qt::white);  // a file without chunks leaves no picture of the last one
+    blankDetailsImage();  // a file without chunks leaves no picture of the last one
     {
         QPainter painter(&m_details.image);
         m_graphs.DrawChunkImage(*file, painter, m_details.image.rect(), graphStyle());

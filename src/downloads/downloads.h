@@ -116,6 +116,7 @@ private:
     void showSourceCounts(const QList<file_info*>& files);
     qint32 fileNumOfRow(const ReportList& list, int row) const;  // -1 for a row without a file
     void repaintAll();  // every running row, drawn in another style or colour
+    void blankDetailsImage();
     void clearDetails();
     void emptyAll();
 

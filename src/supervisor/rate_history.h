@@ -31,6 +31,7 @@ public:
 private:
     Series m_download{};
     Series m_upload{};
+    bool m_sampled = false;  // a sample was taken since the last reset
 };
 
 }  // namespace torvane

@@ -239,3 +239,31 @@ TEST_F(GraphsTest, ConnectClearsTheHistoryAndTickRefreshesTheTransferBlock) {
     EXPECT_EQ(counters.transferBlock().stat_dlul_ratio_session, "1 : 1.5 (session)");
     EXPECT_EQ(counters.transferBlock().stat_dl_session, "300 bytes");
 }
+
+// A reset clears whatever was sampled since the one before, however many times the two
+// alternate; a sample refused for a zero interval leaves the history zero.
+TEST(RateHistoryTest, EveryResetClearsTheSamplesTakenSinceTheLastOne) {
+    RateHistory history;
+    const auto allZero = [&history] {
+        for (const RateHistory::Series* s : {&history.download(), &history.upload()})
+            for (const RateSample& sample : *s)
+                if (sample.time != 0 || sample.rate != 0) return false;
+        return true;
+    };
+    history.reset();
+    EXPECT_TRUE(allZero());
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_TRUE(history.sample(100, 5, 1000 * round, 10 * round));
+        ASSERT_TRUE(history.sample(200, 5, 2000 * round, 20 * round));
+        EXPECT_EQ(history.download()[RateHistory::Length - 2].rate, 1000 * round);
+        EXPECT_EQ(history.upload().back().rate, 20 * round);
+        history.reset();
+        EXPECT_TRUE(allZero()) << "round " << round;
+        EXPECT_EQ(history.NextRateSampleTime, 0);
+    }
+    EXPECT_FALSE(history.sample(300, 0, 7, 7));
+    EXPECT_EQ(history.NextRateSampleTime, 300);
+    EXPECT_TRUE(allZero());
+    history.reset();
+    EXPECT_EQ(history.NextRateSampleTime, 0);
+}
