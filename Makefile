@@ -51,16 +51,11 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) --target fuzz_all -j $(JOBS)
 	$(FUZZ_DIR)/fuzz/fuzz_seed corpus $(wildcard $(RECORDED))
 
-# The receiver's inputs grow the program's state and Qt's caches, so a leak check after
-# each would run on nearly every input (ten times slower); its leaks are checked once,
-# when the run ends.
-FUZZ_FLAGS_fuzz_receiver = -detect_leaks=0
-
 # Findings go to corpus/findings-<target>/, outside the corpus the target reads.
 fuzz-run:
 	@mkdir -p corpus/$(T) corpus/findings-$(T)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(FUZZ_DIR)/fuzz/$(T) -max_total_time=$(SECONDS) -print_final_stats=1 $(FUZZ_FLAGS_$(T)) \
+	  $(FUZZ_DIR)/fuzz/$(T) -max_total_time=$(SECONDS) -print_final_stats=1 \
 	  -artifact_prefix=corpus/findings-$(T)/ corpus/$(T)
 
 clean:

@@ -2,7 +2,8 @@
 // program registers, inside one connected session per input.
 //
 // Input: the first byte picks how the rest arrives (bits 0-5: read size, 0 = all at
-// once; bit 7: a valid greeting goes first so the decoders are reached quickly).
+// once; bit 7: a valid greeting goes first so the decoders are reached quickly). After
+// a broken stream the rest arrives whole, on a new session.
 
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
@@ -11,10 +12,13 @@
 #include "settings/settings.h"
 #include "protocol/receiver.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -34,12 +38,21 @@ public:
     QString clipboardText() const override { return {}; }
 };
 
+// Every session creates and removes the server scratch file in the program folder; in
+// memory that costs a fraction of what a disk file system's journal does.
+QString ProgramFolderTemplate() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/fuzz_receiver-XXXXXX");
+}
+
 struct World {
     SilentPrompter prompter;
     SilentDesktop desktop;
     torvane::ManualClock clock;
-    QTemporaryDir dir;
+    QTemporaryDir dir{ProgramFolderTemplate()};
     std::unique_ptr<torvane::Program> program;
+    const QByteArray greeting = fakecore::coreProtocolLong(41);
 };
 
 World* world = nullptr;
@@ -53,6 +66,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // fuzzer's own output.
     QLoggingCategory::setFilterRules(QStringLiteral("torvane.protocol.warning=false"));
     world = new World;
+    // The folder lives in memory: it goes when the run ends (before the application).
+    std::atexit([] { delete world; });
+    if (!world->dir.isValid()) qFatal("fuzz_receiver: no program folder: %s", qPrintable(world->dir.errorString()));
     world->program = std::make_unique<torvane::Program>(world->prompter, world->desktop, world->clock,
                                                         world->dir.path());
     // Servers without a country would be looked up at the registries over the network;
@@ -66,26 +82,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     torvane::Program& program = *world->program;
     const int chunk = data[0] & 0x3f;
     const bool greet = data[0] & 0x80;
-    const QByteArray input = (greet ? fakecore::coreProtocolLong(41) : QByteArray())
+    const QByteArray input = (greet ? world->greeting : QByteArray())
                              + QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
     torvane::Receiver receiver;
     receiver.reset();
     program.hooks().runConnected();
     qsizetype fed = 0;
+    qsizetype readSize = chunk;
     while (fed < input.size()) {
-        const qsizetype n = chunk == 0 ? input.size() - fed : std::min<qsizetype>(chunk, input.size() - fed);
+        const qsizetype n = readSize == 0 ? input.size() - fed : std::min<qsizetype>(readSize, input.size() - fed);
         receiver.append(QByteArrayView(input).sliced(fed, n));
         fed += n;
         for (;;) {
             const auto step = receiver.next(program.dispatcher());
             if (step == torvane::Receiver::Step::NeedMore) break;
             if (step == torvane::Receiver::Step::Dispatched) continue;
-            // A bad first packet or a broken length ends the session; the rest of the
-            // input arrives on a new one.
+            // A bad first packet or a broken length ends the session and what it had
+            // buffered; the rest of the input arrives on a new one, in one read. Read by
+            // read, the bytes after a break would end one new session after another, each
+            // on its first six bytes, and the input would be spent on connects.
             program.hooks().runDisconnected();
             receiver.reset();
             program.hooks().runConnected();
+            readSize = 0;
             break;
         }
     }
