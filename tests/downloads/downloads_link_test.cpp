@@ -24,6 +24,12 @@ protected:
         running().clearSelection();
         for (int n : nums) running().selectRow(running().findRecord(n));
     }
+    static bool allWhite(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) return false;
+        return true;
+    }
     static QList<qint32> numbers(const QList<fakecore::Packet>& packets) {
         QList<qint32> out;
         for (const auto& p : packets) out << qint32(DecodeInt(QByteArrayView(p.payload).first(4)));
@@ -355,12 +361,35 @@ TEST_F(DownloadsLink, DetailsOfTheSelectedFile) {
     selectRunning({8});
     EXPECT_EQ(d.availability, "50 %");
 
+    EXPECT_FALSE(allWhite(d.image));  // the file's chunks are drawn
+
     running().clearSelection();
     EXPECT_EQ(d.chunkCaption, "Chunk of selected file (?/?)");
     EXPECT_EQ(d.availability, "???");
     EXPECT_EQ(d.names, QStringList{"???"});
     EXPECT_EQ(d.summary, "");
     EXPECT_EQ(users.count(), 0);
+    EXPECT_EQ(d.image.size(), QSize(217, 23));
+    EXPECT_TRUE(allWhite(d.image));
+}
+
+// The picture follows the control's size; a disconnect leaves it blank at that size.
+TEST_F(DownloadsLink, DisconnectBlanksTheDetailsPictureAtTheControlsSize) {
+    FileInfoBody b = file(8);
+    b.chunks = "1120";
+    link.sendFile(b);
+    ASSERT_TRUE(link.settle());
+    const DownloadDetails& d = link.downloads().details();
+    selectRunning({8});
+    link.downloads().setDetailsImageSize(QSize(300, 30));
+    EXPECT_EQ(d.image.size(), QSize(300, 30));
+    EXPECT_FALSE(allWhite(d.image));
+    const QImage shown = d.image;  // what a widget may still hold
+    link.program->connection().disconnectFromCore();
+    EXPECT_EQ(d.image.size(), QSize(300, 30));
+    EXPECT_TRUE(allWhite(d.image));
+    EXPECT_EQ(d.chunkCaption, "Chunk of selected file (?/?)");
+    EXPECT_FALSE(allWhite(shown));  // a copy handed out keeps its picture
 }
 
 TEST_F(DownloadsLink, FileWithoutNamesAndTheRefreshOfTheSelectedFile) {
