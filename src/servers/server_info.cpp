@@ -3,6 +3,8 @@
 #include "foundation/wire/wire_codec.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
+#include <cstring>
 
 namespace torvane {
 
@@ -13,15 +15,12 @@ constexpr int AddressAt = 8, PortAt = 264, ScoreAt = 268, TagsAt = 272, UsersAt 
               StateAt = 284, NameAt = 286, DescriptionAt = 542, CountryAt = 798;
 constexpr int WideRoom = 255, StateRoom = 1, CountryRoom = 20;
 
-void putInt(QByteArray& image, int at, qint32 value) {
-    const QByteArray bytes = EncodeInt(4, value);
-    image.replace(at, 4, bytes);
-}
+void putInt(char* image, int at, qint32 value) { qToLittleEndian<qint32>(value, image + at); }
 
-void putShortString(QByteArray& image, int at, int room, const QByteArray& text) {
+void putShortString(char* image, int at, int room, const QByteArray& text) {
     const QByteArray cut = CutToRoom(text, room);
     image[at] = char(cut.size());
-    image.replace(at + 1, cut.size(), cut);
+    std::memcpy(image + at + 1, cut.constData(), size_t(cut.size()));
 }
 
 qint32 getInt(QByteArrayView image, int at) { return at >= image.size() ? 0 : qint32(DecodeInt(image.sliced(at, std::min<qsizetype>(4, image.size() - at)))); }
@@ -54,7 +53,8 @@ QByteArray CutToRoom(const QByteArray& text, int room) {
 QByteArray StateDigit(int value) { return QByteArray::number(value).left(1); }
 
 QByteArray ServerImage(const server_info& s) {
-    QByteArray image(ServerImageSize, '\0');
+    QByteArray bytes(ServerImageSize, '\0');
+    char* image = bytes.data();
     putInt(image, 0, s.num);
     putInt(image, 4, s.network);
     putShortString(image, AddressAt, WideRoom, s.address);
@@ -67,7 +67,7 @@ QByteArray ServerImage(const server_info& s) {
     putShortString(image, NameAt, WideRoom, s.name);
     putShortString(image, DescriptionAt, WideRoom, s.description);
     putShortString(image, CountryAt, CountryRoom, s.country);
-    return image;
+    return bytes;
 }
 
 server_info ServerFromImage(QByteArrayView image) {
@@ -102,7 +102,7 @@ std::optional<server_info> DecodeServerInfo(QByteArrayView body) {
     else s.address = r.string();
     s.port = r.int16();
     s.score = r.int32();
-    r.tagList();  // read by type, then dropped
+    r.tagListBytes();  // read by type, then dropped
     s.users = r.int32();
     s.files = r.int32();
     s.state = StateDigit(r.int8());

@@ -196,6 +196,7 @@ void Servers::UpdateServer(const server_info& in, bool full) {
         work.country = "REQUEST";
     }
     m_file.write(position, ServerImage(work));
+    queueFlush();
     m_cache = work;
     m_cacheValid = true;
 
@@ -204,6 +205,16 @@ void Servers::UpdateServer(const server_info& in, bool full) {
     else if (m_inSlice) m_newRows.append(in.num);
     else m_list.addRecordRow(in.num);
     m_list.requestSort();
+}
+
+// A burst's images go to disk together once the event loop turns again.
+void Servers::queueFlush() {
+    if (m_flushQueued || m_file.waitingBytes() == 0) return;
+    m_flushQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_flushQueued = false;
+        m_file.flush();
+    });
 }
 
 void Servers::ApplyServerCountry(qint32 num, const QByteArray& country) {

@@ -80,6 +80,7 @@ private:
     void rebuildSlice();
     void endRebuild();
     void flushNewRows();
+    void queueFlush();
     void opened();
     void closed();
     void startLookups();
@@ -97,6 +98,7 @@ private:
     QSet<QString> m_missingFlags;
     ServerTable m_table;
     ServerScratchFile m_file;
+    bool m_flushQueued = false;  // the file's waiting images go to disk in the next turn
     int m_connected = 0;
     bool m_showAll = false;
     int m_rebuildNext = -1;         // next ServerTable entry of a running rebuild
