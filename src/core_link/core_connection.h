@@ -30,6 +30,10 @@ public:
     // pump goes on in the next one: the window keeps painting during long bursts. A
     // slice and the repaint that follows it must fit in one frame (16 ms) together.
     static constexpr int DispatchSliceMs = 4;
+    // The clock is read once per this many packets: a login brings hundreds of thousands
+    // of packets of a microsecond or less, and a read of the clock per packet was a
+    // twentieth of the work.
+    static constexpr int PacketsPerClockRead = 16;
     // Bytes read ahead of the packet being assembled. The rest waits in the socket, and
     // beyond its own buffer of the same size in the kernel, so a core that sends faster
     // than we dispatch is slowed down instead of filling memory.
