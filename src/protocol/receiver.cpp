@@ -10,7 +10,7 @@ namespace torvane {
 
 namespace {
 // Buffer memory kept between reads: what the reads of a burst fill, with room to spare.
-constexpr qsizetype KeptCapacity = 8 * 1024 * 1024;
+constexpr qsizetype KeptCapacity = 16 * 1024 * 1024;
 qint32 lengthField(const char* front) { return qint32(quint32(DecodeInt(QByteArrayView(front, 4)))); }
 }  // namespace
 

@@ -18,9 +18,9 @@ constexpr int WideRoom = 255, StateRoom = 1, CountryRoom = 20;
 void putInt(char* image, int at, qint32 value) { qToLittleEndian<qint32>(value, image + at); }
 
 void putShortString(char* image, int at, int room, const QByteArray& text) {
-    const QByteArray cut = CutToRoom(text, room);
-    image[at] = char(cut.size());
-    std::memcpy(image + at + 1, cut.constData(), size_t(cut.size()));
+    const int length = CutLength(text, room);
+    image[at] = char(length);
+    std::memcpy(image + at + 1, text.constData(), size_t(length));
 }
 
 qint32 getInt(QByteArrayView image, int at) { return at >= image.size() ? 0 : qint32(DecodeInt(image.sliced(at, std::min<qsizetype>(4, image.size() - at)))); }
@@ -32,7 +32,7 @@ QByteArray getShortString(QByteArrayView image, int at, int room) {
     return image.sliced(from, std::min<qsizetype>(length, image.size() - from)).toByteArray();
 }
 
-bool isValidUtf8(const QByteArray& text) {
+bool isValidUtf8(QByteArrayView text) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)decoder.decode(text);
     return !decoder.hasError();
@@ -40,14 +40,19 @@ bool isValidUtf8(const QByteArray& text) {
 
 }  // namespace
 
-QByteArray CutToRoom(const QByteArray& text, int room) {
-    if (text.size() <= room) return text;
+int CutLength(QByteArrayView text, int room) {
+    if (text.size() <= room) return int(text.size());
     int end = room;
     // Cutting inside a multi-byte character would turn the whole name into Latin-1 on
     // screen; step back to the start of that character.
     if (isValidUtf8(text))
         while (end > 0 && (quint8(text[end]) & 0xc0) == 0x80) --end;
-    return text.left(end);
+    return end;
+}
+
+QByteArray CutToRoom(const QByteArray& text, int room) {
+    const int length = CutLength(text, room);
+    return length == text.size() ? text : text.left(length);
 }
 
 QByteArray StateDigit(int value) { return QByteArray::number(value).left(1); }
