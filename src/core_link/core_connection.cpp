@@ -34,7 +34,7 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_pumpTimer.setSingleShot(true);
     connect(&m_pumpTimer, &QTimer::timeout, this, &CoreConnection::pump);
 
-    m_socket.setReadBufferSize(ReadAheadBytes);
+    m_socket.setReadBufferSize(SocketBufferBytes);
     connect(&m_socket, &QTcpSocket::connected, this, &CoreConnection::onSocketConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &CoreConnection::onSocketError);
     connect(&m_socket, &QTcpSocket::disconnected, this, &CoreConnection::onSocketDisconnected);
