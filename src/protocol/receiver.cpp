@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace torvane {
 
@@ -25,7 +26,11 @@ void Receiver::dropCut() {
     // Before growing, so a long burst never keeps it all; removing keeps the memory for
     // the next reads, unless a huge packet made it far larger than they need.
     if (m_head > 0 && m_head >= m_buffer.size() / 2) {
-        m_buffer.remove(0, m_head);
+        // Moved down by hand: QByteArray::remove at the front only moves the start on,
+        // and the next growth then copies the buffer to fresh memory.
+        const qsizetype rest = m_buffer.size() - m_head;
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_head, size_t(rest));
+        m_buffer.resize(rest);
         m_head = 0;
         if (m_buffer.capacity() > KeptCapacity && m_buffer.size() < m_buffer.capacity() / 4) m_buffer.squeeze();
     }
