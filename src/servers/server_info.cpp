@@ -55,7 +55,13 @@ QByteArray CutToRoom(const QByteArray& text, int room) {
     return length == text.size() ? text : text.left(length);
 }
 
-QByteArray StateDigit(int value) { return QByteArray::number(value).left(1); }
+QByteArray StateDigit(int value) {
+    // Shared texts: every server record carries one.
+    static const QByteArray digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    if (value < 0) return QByteArrayLiteral("-");
+    while (value >= 10) value /= 10;
+    return digits[value];
+}
 
 QByteArray ServerImage(const server_info& s) {
     QByteArray bytes(ServerImageSize, '\0');

@@ -52,7 +52,7 @@ public:
 
     void onServerInfo(QByteArrayView body);
     void onServerState(QByteArrayView body);
-    void UpdateServer(const server_info& incoming, bool full);
+    void UpdateServer(server_info incoming, bool full);
     void ApplyServerCountry(qint32 num, const QByteArray& country);
 
     // "Show all servers (needs much memory)": toggles, then rebuilds the rows a slice at a
