@@ -65,6 +65,7 @@ struct Figures {
     double workAtMs = 0;  // when the turn with the most CPU time ended, from the first byte
     double lastPacketMs = 0;
     std::string longestEvents;  // the events whose handling took most CPU time
+    std::string costliestKinds;  // the kinds of event that took most CPU time in all
     double loginCpuMs = 0;
     double peakMb = 0;
     double cutMs = 0;
@@ -227,6 +228,12 @@ void BM_LoginToBigCore(benchmark::State& state) {
                                    .arg(e.what)
                                    .arg(e.endMs, 0, 'f', 0)
                                    .toStdString();
+        for (const auto& k : app->costliestKinds(6))
+            f.costliestKinds += QStringLiteral("    %1 ms of CPU time in %2 events, %3\n")
+                                    .arg(k.cpuMs, 0, 'f', 1)
+                                    .arg(k.count)
+                                    .arg(k.what)
+                                    .toStdString();
         f.loginCpuMs = cpuAtSettled - cpuAtFirstByte;
         f.peakMb = bench::PeakRssMb();
         for (const QString& name : program.lists().names())
@@ -269,6 +276,7 @@ void printGoals(const Figures& f) {
                 f.stallMs, GoalStallMs, verdict(f.stallMs <= GoalStallMs), f.workMs, verdict(f.workMs <= GoalStallMs));
     std::printf("    the longest events (from the first byte; the last packet came at %.0f ms):\n%s", f.lastPacketMs,
                 f.longestEvents.c_str());
+    std::printf("    where the CPU time went, by kind of event:\n%s", f.costliestKinds.c_str());
     std::printf("(c) peak resident %.0f MB: goal <= %.0f MB %s\n", f.peakMb, GoalPeakMb, verdict(f.peakMb <= GoalPeakMb));
     std::printf("(d) cutting %.1f ms for %lld frames, %.1f MB (generating them took %.0f ms, not counted)\n", f.cutMs,
                 static_cast<long long>(f.frames), double(f.bytes) / (1024.0 * 1024.0), f.generateMs);

@@ -1,13 +1,15 @@
 #pragma once
 // The application of a benchmark, timing every event it hands out from the event loop
 // (nested deliveries count in their outer one) in this thread's CPU time, and naming
-// the ones that took longest: what kept the loop busy in its longest turns.
+// the ones that took longest (what kept the loop busy in its longest turns) and the
+// kinds that took most in all (where the time went).
 
 #include "stall_probe.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMetaEnum>
 #include <algorithm>
 #include <vector>
@@ -27,9 +29,12 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         const double took = StallProbe::threadCpuMs() - before;
         --m_depth;
+        const QString what = QStringLiteral("%1 to %2").arg(
+            QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type)), name);
+        Total& total = m_totals[what];
+        total.cpuMs += took;
+        ++total.count;
         if (m_longest.size() < Kept || took > m_longest.back().cpuMs) {
-            const QString what = QStringLiteral("%1 to %2").arg(
-                QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type)), name);
             m_longest.push_back({took, m_since.nsecsElapsed() / 1e6, what});
             std::sort(m_longest.begin(), m_longest.end(), [](const Event& a, const Event& b) { return a.cpuMs > b.cpuMs; });
             if (m_longest.size() > Kept) m_longest.pop_back();
@@ -43,15 +48,29 @@ public:
         QString what;  // event type and receiver
     };
     static constexpr size_t Kept = 3;
+    struct Kind {
+        double cpuMs;  // CPU time of all its events
+        int count;
+        QString what;
+    };
 
     void startTiming() {
         m_timing = true;
         m_longest.clear();
+        m_totals.clear();
         m_since.start();
     }
     void stopTiming() { m_timing = false; }
     // The events that took longest, longest first.
     const std::vector<Event>& longestEvents() const { return m_longest; }
+    // The kinds of event (type and receiver) that took most CPU time in all, most first.
+    std::vector<Kind> costliestKinds(size_t n) const {
+        std::vector<Kind> kinds;
+        for (auto it = m_totals.begin(); it != m_totals.end(); ++it) kinds.push_back({it->cpuMs, it->count, it.key()});
+        std::sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) { return a.cpuMs > b.cpuMs; });
+        if (kinds.size() > n) kinds.resize(n);
+        return kinds;
+    }
 
 private:
     static QString describe(QObject* o) {
@@ -67,6 +86,11 @@ private:
     int m_depth = 0;
     bool m_timing = false;
     std::vector<Event> m_longest;
+    struct Total {
+        double cpuMs = 0;
+        int count = 0;
+    };
+    QHash<QString, Total> m_totals;
     QElapsedTimer m_since;
 };
 

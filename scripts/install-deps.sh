@@ -14,6 +14,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           xdg-utils           # xdg-mime: tests check the ed2k/fha handler registration
           xvfb xdotool        # start-up boxes of the real program, answered under a virtual display
           dbus                # dbus-run-session: the notification tests run on a bus of their own
+          tzdata              # time zones: the clock test reads the time in several
           linux-perf          # perf: profiling the benchmarks (bench_e2e_login)
           clang libclang-rt-14-dev)  # make fuzz: libFuzzer, ASan and UBSan runtimes
 

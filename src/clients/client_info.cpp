@@ -21,6 +21,14 @@ void client_info::setTags(const QList<Tag>& tags) {
     tag_bytes = w.take();
 }
 
+namespace {
+// The first character of the number's decimal text: 10 gives '1'.
+char leadingDigit(int value) {
+    while (value >= 10) value /= 10;
+    return char('0' + value);
+}
+}  // namespace
+
 client_info DecodeClientInfo(QByteArrayView body) {
     WireReader r(body, 2);
     client_info c;
@@ -32,7 +40,7 @@ client_info DecodeClientInfo(QByteArrayView body) {
         c.location_name = r.string();
         r.skip(16);  // the peer's hash
     }
-    c.state = QByteArray::number(r.int8()).at(0);
+    c.state = leadingDigit(r.int8());
     c.client_type = r.int8();
     c.tag_bytes = r.tagListBytes().toByteArray();
     c.name = r.string();

@@ -34,7 +34,7 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_pumpTimer.setSingleShot(true);
     connect(&m_pumpTimer, &QTimer::timeout, this, &CoreConnection::pump);
 
-    m_socket.setReadBufferSize(ReadAheadBytes);
+    m_socket.setReadBufferSize(SocketBufferBytes);
     connect(&m_socket, &QTcpSocket::connected, this, &CoreConnection::onSocketConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &CoreConnection::onSocketError);
     connect(&m_socket, &QTcpSocket::disconnected, this, &CoreConnection::onSocketDisconnected);
@@ -197,10 +197,9 @@ bool CoreConnection::pullFromSocket() {
     const qint64 room = std::max<qint64>(ReadAheadBytes, m_receiver.frontPacketSize()) - m_receiver.buffered();
     const qint64 take = std::min(room, m_socket.bytesAvailable());
     if (take <= 0) return false;
-    const QByteArray bytes = m_socket.read(take);
-    if (bytes.isEmpty()) return false;
-    m_receiver.append(bytes);
-    return true;
+    const qint64 got = m_socket.read(m_receiver.appendSpace(take), take);
+    m_receiver.appended(got);
+    return got > 0;
 }
 
 void CoreConnection::schedulePump() {
@@ -213,7 +212,7 @@ void CoreConnection::schedulePump() {
 CoreConnection::Stop CoreConnection::cut(bool draining) {
     const bool onePerTick = !draining && m_settings.get(S::lowercpuondlqueue);
     const qint64 sliceEnd = m_clock.monotonicMs() + DispatchSliceMs;
-    for (;;) {
+    for (int packets = 1;; ++packets) {
         // A decoder, or whatever ran inside one, may have closed the connection.
         if (!m_sessionUp || (!draining && !isConnected())) return Stop::Closed;
         switch (m_receiver.next(m_dispatcher)) {
@@ -227,7 +226,9 @@ CoreConnection::Stop CoreConnection::cut(bool draining) {
         case Receiver::Step::Dispatched:
             break;
         }
-        if (!draining && (onePerTick || m_clock.monotonicMs() >= sliceEnd)) return Stop::SliceOver;
+        if (draining) continue;
+        if (onePerTick || (packets % PacketsPerClockRead == 0 && m_clock.monotonicMs() >= sliceEnd))
+            return Stop::SliceOver;
     }
 }
 

@@ -30,10 +30,18 @@ public:
     // pump goes on in the next one: the window keeps painting during long bursts. A
     // slice and the repaint that follows it must fit in one frame (16 ms) together.
     static constexpr int DispatchSliceMs = 4;
-    // Bytes read ahead of the packet being assembled. The rest waits in the socket, and
-    // beyond its own buffer of the same size in the kernel, so a core that sends faster
-    // than we dispatch is slowed down instead of filling memory.
+    // The clock is read once per this many packets: a login brings hundreds of thousands
+    // of packets of a microsecond or less, and a read of the clock per packet was a
+    // twentieth of the work.
+    static constexpr int PacketsPerClockRead = 16;
+    // Bytes read ahead of the packet being assembled. The rest waits in the socket's
+    // buffer and beyond it in the kernel, so a core that sends faster than we dispatch is
+    // slowed down instead of filling memory.
     static constexpr qint64 ReadAheadBytes = 4 * 1024 * 1024;
+    // The socket's own buffer, which each read notification fills: small enough to stay
+    // in the processor's cache and in memory the allocator hands out again (with 4 MB
+    // each notification took fresh pages from the system, a tenth of a login's work).
+    static constexpr qint64 SocketBufferBytes = 256 * 1024;
 
     CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Settings& settings, Console& console,
                    ShellState& shell, Prompter& prompter, Clock& clock, QObject* parent = nullptr);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace torvane {
@@ -16,15 +17,18 @@ public:
     const Record& at(int i) const { return *m_records[i]; }
     int position(qint32 num) const { return m_position.value(num, -1); }
 
-    Record* find(qint32 num) {
-        auto it = m_position.constFind(num);
-        return it == m_position.constEnd() ? nullptr : m_records[*it].get();
-    }
+    Record* find(qint32 num) { return const_cast<Record*>(std::as_const(*this).find(num)); }
     const Record* find(qint32 num) const {
+        // Messages about one record come together (a client, then the downloads it is a
+        // source of): the record found or added last is tried first.
+        if (m_last >= 0 && m_last < count() && m_records[m_last]->num == num) return m_records[m_last].get();
         auto it = m_position.constFind(num);
-        return it == m_position.constEnd() ? nullptr : m_records[*it].get();
+        if (it == m_position.constEnd()) return nullptr;
+        m_last = *it;
+        return m_records[*it].get();
     }
     Record& append(std::unique_ptr<Record> record) {
+        m_last = int(m_records.size());
         m_position.insert(record->num, int(m_records.size()));
         m_records.push_back(std::move(record));
         return *m_records.back();
@@ -52,6 +56,7 @@ public:
 private:
     std::vector<std::unique_ptr<Record>> m_records;
     QHash<qint32, int> m_position;
+    mutable int m_last = -1;  // index of the record found or added last (numbers are checked)
 };
 
 }  // namespace torvane

@@ -3,11 +3,15 @@
 #include "foundation/wire/wire_codec.h"
 #include "protocol/protocol_log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace torvane {
 
 namespace {
+// Buffer memory kept between reads: what the reads of a burst fill, with room to spare.
+constexpr qsizetype KeptCapacity = 16 * 1024 * 1024;
 qint32 lengthField(const char* front) { return qint32(quint32(DecodeInt(QByteArrayView(front, 4)))); }
 }  // namespace
 
@@ -18,15 +22,38 @@ void Receiver::reset() {
     m_firstPacketPending = true;
 }
 
+void Receiver::dropCut() {
+    // Before growing, so a long burst never keeps it all; removing keeps the memory for
+    // the next reads, unless a huge packet made it far larger than they need.
+    if (m_head > 0 && m_head >= m_buffer.size() / 2) {
+        // Moved down by hand: QByteArray::remove at the front only moves the start on,
+        // and the next growth then copies the buffer to fresh memory.
+        const qsizetype rest = m_buffer.size() - m_head;
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_head, size_t(rest));
+        m_buffer.resize(rest);
+        m_head = 0;
+        if (m_buffer.capacity() > KeptCapacity && m_buffer.size() < m_buffer.capacity() / 4) m_buffer.squeeze();
+    }
+}
+
 void Receiver::append(QByteArrayView bytes) {
     // A 32-bit counter, as shown in the diagnostic line; it wraps on very long sessions.
     m_receivedBytes = qint32(quint32(m_receivedBytes) + quint32(bytes.size()));
-    // Drop what was already cut before growing, so a long burst never keeps it all.
-    if (m_head > 0 && m_head >= m_buffer.size() / 2) {
-        m_buffer.remove(0, m_head);
-        m_head = 0;
-    }
+    dropCut();
     m_buffer.append(bytes.data(), bytes.size());
+}
+
+char* Receiver::appendSpace(qsizetype n) {
+    dropCut();
+    m_filled = m_buffer.size();
+    m_buffer.resize(m_filled + std::max<qsizetype>(n, 0));
+    return m_buffer.data() + m_filled;
+}
+
+void Receiver::appended(qsizetype k) {
+    k = std::clamp<qsizetype>(k, 0, m_buffer.size() - m_filled);
+    m_buffer.resize(m_filled + k);
+    m_receivedBytes = qint32(quint32(m_receivedBytes) + quint32(k));
 }
 
 qsizetype Receiver::frontPacketSize() const {
@@ -63,11 +90,9 @@ Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
     // empties the buffer while the body is still being read.
     const QByteArray keep = m_buffer;
     const QByteArrayView body(keep.constData() + m_head + 4, length);
+    // Cut bytes stay until the next append drops them: emptying the buffer now, while
+    // `keep` shares it, would give up its memory.
     m_head += 4 + length;
-    if (m_head == m_buffer.size()) {
-        m_buffer.resize(0);
-        m_head = 0;
-    }
     qCDebug(lcProtocol) << "received opcode" << quint16(DecodeInt(body.first(2))) << "length" << length;
     dispatcher.dispatch(body);
     return Step::Dispatched;

@@ -28,6 +28,11 @@ public:
     // is left alone: the spinner keeps turning across connections.
     void reset();
     void append(QByteArrayView bytes);
+    // Room for `n` more bytes at the end of the buffer, filled in place and then handed
+    // over with appended(k) for the k <= n bytes written: a socket's bytes are copied
+    // once, straight into the buffer, which keeps its memory from one read to the next.
+    char* appendSpace(qsizetype n);
+    void appended(qsizetype k);
     // One pass of the cutting loop: advances the activity phase whenever at least 6 bytes
     // wait, then cuts and dispatches the front packet if it is complete.
     Step next(const Dispatcher& dispatcher);
@@ -44,8 +49,11 @@ public:
     qint32 lastLength() const { return m_lastLength; }  // length field of the last pass
 
 private:
+    void dropCut();  // forgets the bytes already cut, when they are half the buffer or more
+
     QByteArray m_buffer;
     qsizetype m_head = 0;  // bytes at the front already cut
+    qsizetype m_filled = 0;  // while appendSpace's room is out: the bytes before it
     qint32 m_receivedBytes = 0;
     bool m_firstPacketPending = false;
     float m_activityPhase = 0;

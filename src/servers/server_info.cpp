@@ -3,6 +3,8 @@
 #include "foundation/wire/wire_codec.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
+#include <cstring>
 
 namespace torvane {
 
@@ -13,15 +15,12 @@ constexpr int AddressAt = 8, PortAt = 264, ScoreAt = 268, TagsAt = 272, UsersAt 
               StateAt = 284, NameAt = 286, DescriptionAt = 542, CountryAt = 798;
 constexpr int WideRoom = 255, StateRoom = 1, CountryRoom = 20;
 
-void putInt(QByteArray& image, int at, qint32 value) {
-    const QByteArray bytes = EncodeInt(4, value);
-    image.replace(at, 4, bytes);
-}
+void putInt(char* image, int at, qint32 value) { qToLittleEndian<qint32>(value, image + at); }
 
-void putShortString(QByteArray& image, int at, int room, const QByteArray& text) {
-    const QByteArray cut = CutToRoom(text, room);
-    image[at] = char(cut.size());
-    image.replace(at + 1, cut.size(), cut);
+void putShortString(char* image, int at, int room, const QByteArray& text) {
+    const int length = CutLength(text, room);
+    image[at] = char(length);
+    std::memcpy(image + at + 1, text.constData(), size_t(length));
 }
 
 qint32 getInt(QByteArrayView image, int at) { return at >= image.size() ? 0 : qint32(DecodeInt(image.sliced(at, std::min<qsizetype>(4, image.size() - at)))); }
@@ -33,7 +32,7 @@ QByteArray getShortString(QByteArrayView image, int at, int room) {
     return image.sliced(from, std::min<qsizetype>(length, image.size() - from)).toByteArray();
 }
 
-bool isValidUtf8(const QByteArray& text) {
+bool isValidUtf8(QByteArrayView text) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)decoder.decode(text);
     return !decoder.hasError();
@@ -41,20 +40,32 @@ bool isValidUtf8(const QByteArray& text) {
 
 }  // namespace
 
-QByteArray CutToRoom(const QByteArray& text, int room) {
-    if (text.size() <= room) return text;
+int CutLength(QByteArrayView text, int room) {
+    if (text.size() <= room) return int(text.size());
     int end = room;
     // Cutting inside a multi-byte character would turn the whole name into Latin-1 on
     // screen; step back to the start of that character.
     if (isValidUtf8(text))
         while (end > 0 && (quint8(text[end]) & 0xc0) == 0x80) --end;
-    return text.left(end);
+    return end;
 }
 
-QByteArray StateDigit(int value) { return QByteArray::number(value).left(1); }
+QByteArray CutToRoom(const QByteArray& text, int room) {
+    const int length = CutLength(text, room);
+    return length == text.size() ? text : text.left(length);
+}
+
+QByteArray StateDigit(int value) {
+    // Shared texts: every server record carries one.
+    static const QByteArray digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    if (value < 0) return QByteArrayLiteral("-");
+    while (value >= 10) value /= 10;
+    return digits[value];
+}
 
 QByteArray ServerImage(const server_info& s) {
-    QByteArray image(ServerImageSize, '\0');
+    QByteArray bytes(ServerImageSize, '\0');
+    char* image = bytes.data();
     putInt(image, 0, s.num);
     putInt(image, 4, s.network);
     putShortString(image, AddressAt, WideRoom, s.address);
@@ -67,7 +78,7 @@ QByteArray ServerImage(const server_info& s) {
     putShortString(image, NameAt, WideRoom, s.name);
     putShortString(image, DescriptionAt, WideRoom, s.description);
     putShortString(image, CountryAt, CountryRoom, s.country);
-    return image;
+    return bytes;
 }
 
 server_info ServerFromImage(QByteArrayView image) {
@@ -102,7 +113,7 @@ std::optional<server_info> DecodeServerInfo(QByteArrayView body) {
     else s.address = r.string();
     s.port = r.int16();
     s.score = r.int32();
-    r.tagList();  // read by type, then dropped
+    r.tagListBytes();  // read by type, then dropped
     s.users = r.int32();
     s.files = r.int32();
     s.state = StateDigit(r.int8());

@@ -48,5 +48,6 @@ QByteArray StateDigit(int value);
 
 // At most `room` bytes of `text`; valid UTF-8 is cut between characters.
 QByteArray CutToRoom(const QByteArray& text, int room);
+int CutLength(QByteArrayView text, int room);  // how many bytes CutToRoom keeps
 
 }  // namespace torvane

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,25 +43,73 @@ void ServerScratchFile::fail(const QString& what, int error) {
 void ServerScratchFile::write(qint64 position, const QByteArray& image) {
     if (!m_open) return;
     m_end = std::max(m_end, position + image.size());
-    if (m_writable) {
-        qint64 done = 0;
-        while (done < image.size()) {
-            const ssize_t n = ::pwrite(m_fd, image.constData() + done, size_t(image.size() - done), position + done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                fail(QStringLiteral("write"), n < 0 ? errno : ENOSPC);
-                break;
-            }
-            done += n;
-        }
-        if (m_writable) return;
+    if (!m_writable) return keepInMemory(position, image);
+    const qint64 runEnd = m_runAt + m_run.size();
+    if (!m_run.isEmpty() && position >= m_runAt && position + image.size() <= runEnd) {
+        std::memcpy(m_run.data() + (position - m_runAt), image.constData(), size_t(image.size()));
+        return;
     }
-    m_memory.insert(position, image);
+    const bool overlapsRun = !m_run.isEmpty() && position < runEnd && position + image.size() > m_runAt;
+    if (!m_run.isEmpty() && position != runEnd) {
+        // Elsewhere in the file: written at once, after the run if the two overlap.
+        if (overlapsRun) flush();
+        if (!writeToDisk(position, image)) keepInMemory(position, image);
+        return;
+    }
+    if (m_run.isEmpty()) {
+        m_runAt = position;
+        m_run.reserve(RunBytes + image.size());
+    }
+    m_run.append(image);
+    if (m_run.size() >= RunBytes) flush();
+}
+
+void ServerScratchFile::flush() {
+    if (m_run.isEmpty()) return;
+    const QByteArray run = std::exchange(m_run, QByteArray());
+    if (!m_writable || !writeToDisk(m_runAt, run)) keepInMemory(m_runAt, run);
+}
+
+bool ServerScratchFile::writeToDisk(qint64 position, QByteArrayView bytes) {
+    if (!m_writable) return false;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), position + done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            fail(QStringLiteral("write"), n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+void ServerScratchFile::keepInMemory(qint64 position, const QByteArray& bytes) {
+    // Images are rewritten in their places: inside a run kept earlier, or as one of their own.
+    auto it = m_memory.upperBound(position);
+    if (it != m_memory.begin()) {
+        --it;
+        if (position + bytes.size() <= it.key() + it->size()) {
+            std::memcpy(it->data() + (position - it.key()), bytes.constData(), size_t(bytes.size()));
+            return;
+        }
+    }
+    m_memory.insert(position, bytes);
+}
+
+QByteArray ServerScratchFile::fromRun(qint64 runAt, const QByteArray& run, qint64 position, int size) {
+    if (position < runAt || position + size > runAt + run.size()) return {};
+    return run.mid(position - runAt, size);
 }
 
 QByteArray ServerScratchFile::read(qint64 position, int size) const {
-    if (!m_open) return {};
-    if (auto it = m_memory.constFind(position); it != m_memory.constEnd()) return *it;
+    if (!m_open || size <= 0) return {};
+    if (QByteArray bytes = fromRun(m_runAt, m_run, position, size); !bytes.isEmpty()) return bytes;
+    if (auto it = m_memory.upperBound(position); it != m_memory.begin()) {
+        --it;
+        if (QByteArray bytes = fromRun(it.key(), *it, position, size); !bytes.isEmpty()) return bytes;
+    }
     QByteArray image(size, '\0');
     if (m_fd < 0) return image;
     qint64 done = 0;
@@ -82,6 +131,7 @@ void ServerScratchFile::closeAndRemove() {
     m_open = false;
     m_writable = false;
     m_end = 0;
+    m_run.clear();
     m_memory.clear();
 }
 

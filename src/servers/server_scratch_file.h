@@ -3,9 +3,13 @@
 // the index. It is private to the user (mode 0600) and lives while the program is
 // connected. When the disk refuses a write, the images from then on are kept in memory
 // and the servers keep working; one line says so.
+//
+// Images appended one after the other (a login brings tens of thousands) wait in one run
+// and go to disk in one write when the run is full or flush() is called: one write call per
+// few hundred servers instead of one each. Reads see the waiting run.
 
 #include <QByteArray>
-#include <QHash>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -27,16 +31,27 @@ public:
     bool writesToDisk() const { return m_open && m_writable; }
     const QString& path() const { return m_path; }
 
+    // The most bytes waiting for the disk.
+    static constexpr qsizetype RunBytes = 256 * 1024;
+
     // The place of the next appended image: the end of what was written so far.
     qint64 end() const { return m_end; }
     void write(qint64 position, const QByteArray& image);
     QByteArray read(qint64 position, int size) const;
+    // Writes the waiting run to disk (or, when the disk refuses it, to memory).
+    void flush();
+    qsizetype waitingBytes() const { return m_run.size(); }
 
     // Closes the file and deletes it; the store is empty and closed afterwards.
     void closeAndRemove();
 
 private:
     void fail(const QString& what, int error);
+    bool writeToDisk(qint64 position, QByteArrayView bytes);  // false once the disk refused
+    void keepInMemory(qint64 position, const QByteArray& bytes);
+    // The bytes at position..position+size from a run (the waiting one or one in memory)
+    // that holds them all; empty when none does.
+    static QByteArray fromRun(qint64 runAt, const QByteArray& run, qint64 position, int size);
 
     Report m_report;
     QString m_path;
@@ -44,7 +59,9 @@ private:
     bool m_open = false;
     bool m_writable = false;
     qint64 m_end = 0;
-    QHash<qint64, QByteArray> m_memory;  // images the disk did not take
+    qint64 m_runAt = 0;
+    QByteArray m_run;                    // appended images not yet on disk, from m_runAt
+    QMap<qint64, QByteArray> m_memory;  // runs and images the disk did not take, by place
 };
 
 }  // namespace torvane

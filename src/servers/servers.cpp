@@ -145,35 +145,39 @@ const server_info* Servers::cached(qint32 num) const {
 }
 
 void Servers::onServerInfo(QByteArrayView body) {
-    if (std::optional<server_info> s = DecodeServerInfo(body)) UpdateServer(*s, true);
+    if (std::optional<server_info> s = DecodeServerInfo(body)) UpdateServer(std::move(*s), true);
     else throw DecodeError("server record cut short");
 }
 
 void Servers::onServerState(QByteArrayView body) {
-    if (std::optional<server_info> s = DecodeServerState(body)) UpdateServer(*s, false);
+    if (std::optional<server_info> s = DecodeServerState(body)) UpdateServer(std::move(*s), false);
     else throw DecodeError("server state cut short");
 }
 
-void Servers::UpdateServer(const server_info& in, bool full) {
+void Servers::UpdateServer(server_info in, bool full) {
     if (!m_file.isOpen()) return;
     server_info work;
     qint64 position;
     if (const ServerEntry* entry = m_table.find(in.num)) {
         position = entry->position;
-        work = *cached(in.num);
+        // The record leaves the cache (which cached() fills) while it changes and comes
+        // back changed.
+        cached(in.num);
+        work = std::move(m_cache);
+        m_cacheValid = false;
     } else {
         position = m_file.end();
         m_table.append(in.num, position);
         work.num = in.num;
     }
     const bool wasConnected = work.state == "4";
-    if (!in.state.isEmpty()) work.state = in.state;
+    if (!in.state.isEmpty()) work.state = std::move(in.state);
     if (full) {
         work.network = in.network;
-        work.address = in.address;
+        work.address = std::move(in.address);
         work.port = in.port;
-        work.name = in.name;
-        work.description = in.description;
+        work.name = std::move(in.name);
+        work.description = std::move(in.description);
         work.users = in.users;
         work.files = in.files;
         work.score = in.score;
@@ -196,21 +200,33 @@ void Servers::UpdateServer(const server_info& in, bool full) {
         work.country = "REQUEST";
     }
     m_file.write(position, ServerImage(work));
-    m_cache = work;
+    queueFlush();
+    const bool shown = m_showAll || work.isActive();
+    m_cache = std::move(work);
     m_cacheValid = true;
 
-    if (!m_showAll && !work.isActive()) return;
+    if (!shown) return;
     if (row >= 0) m_list.recordChanged(in.num);
     else if (m_inSlice) m_newRows.append(in.num);
     else m_list.addRecordRow(in.num);
     m_list.requestSort();
 }
 
+// A burst's images go to disk together once the event loop turns again.
+void Servers::queueFlush() {
+    if (m_flushQueued || m_file.waitingBytes() == 0) return;
+    m_flushQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_flushQueued = false;
+        m_file.flush();
+    });
+}
+
 void Servers::ApplyServerCountry(qint32 num, const QByteArray& country) {
     server_info s;
     s.num = num;
     s.country = CutToRoom(country, 20);
-    UpdateServer(s, false);
+    UpdateServer(std::move(s), false);
 }
 
 QString Servers::cellText(qint64 id, int column) const {

@@ -52,7 +52,7 @@ public:
 
     void onServerInfo(QByteArrayView body);
     void onServerState(QByteArrayView body);
-    void UpdateServer(const server_info& incoming, bool full);
+    void UpdateServer(server_info incoming, bool full);
     void ApplyServerCountry(qint32 num, const QByteArray& country);
 
     // "Show all servers (needs much memory)": toggles, then rebuilds the rows a slice at a
@@ -80,6 +80,7 @@ private:
     void rebuildSlice();
     void endRebuild();
     void flushNewRows();
+    void queueFlush();
     void opened();
     void closed();
     void startLookups();
@@ -97,6 +98,7 @@ private:
     QSet<QString> m_missingFlags;
     ServerTable m_table;
     ServerScratchFile m_file;
+    bool m_flushQueued = false;  // the file's waiting images go to disk in the next turn
     int m_connected = 0;
     bool m_showAll = false;
     int m_rebuildNext = -1;         // next ServerTable entry of a running rebuild

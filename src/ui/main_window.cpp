@@ -92,7 +92,12 @@ QLabel* statusPanel(QWidget* parent, const QString& text, int width, Qt::Alignme
 
 }  // namespace
 
-MainWindow::MainWindow(Program& program, QWidget* parent) : QMainWindow(parent), m_program(program) {
+MainWindow::MainWindow(Program& program, QWidget* parent)
+    : QMainWindow(parent),
+      m_program(program),
+      m_pacer(program.clock(), [this] {
+          QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+      }) {
     setObjectName(QStringLiteral("TForm1"));
     m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     m_linkManager = new LinkManagerWindow(program.linkManager(), program.commands(), this);
@@ -506,6 +511,12 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     if (!isVisible() || windowState() != Qt::WindowNoState) return;
     m_program.settings().set(S::mainleft, x());
     m_program.settings().set(S::maintop, y());
+}
+
+bool MainWindow::event(QEvent* event) {
+    // An update request draws every part of the window that changed since the last one.
+    if (event->type() == QEvent::UpdateRequest) return m_pacer.frame([&] { return QMainWindow::event(event); });
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 // the two status bars, the tray icon, the Settings dialog and the About box.
 
 #include "core_link/shell_state.h"
+#include "ui/frame_pacer.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -73,6 +74,7 @@ signals:
     void balloonShown(const QString& summary, const QString& body);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -90,6 +92,7 @@ private:
     void rebuildPluginsMenu();
 
     Program& m_program;
+    FramePacer m_pacer;
     QStackedWidget* m_views = nullptr;
     QHash<int, QWidget*> m_panels;
     QHash<int, QToolButton*> m_buttons;

@@ -190,6 +190,7 @@ TEST(ReportListRecords, RecordChangedRepaintsAndReSortsLikeAStableSort) {
                 repaints.clear();
                 if (k % 2) list->recordChanged(id, RateCol);
                 else list->recordChanged(id);
+                list->flushChanges();
                 ASSERT_EQ(repaints.size(), 1);
                 const QModelIndex from = repaints[0][0].value<QModelIndex>();
                 const QModelIndex to = repaints[0][1].value<QModelIndex>();
@@ -204,6 +205,43 @@ TEST(ReportListRecords, RecordChangedRepaintsAndReSortsLikeAStableSort) {
             ASSERT_EQ(idsInRows(*list), expected) << "round " << round;
         }
     }
+}
+
+// A burst of changes reaches the views once, in the next turn: one dataChanged per run of
+// neighbouring rows, in the rows where the changed records stand by then, none for rows
+// that went or are hidden meanwhile.
+TEST(ReportListRecords, ChangesOfOneTurnReachTheViewsTogether) {
+    LocalePin pin(test::dotLocale());
+    PeerSource source;
+    QList<qint64> ids;
+    for (int i = 0; i < 20; ++i) {
+        source.peers[i] = {QStringLiteral("peer %1").arg(i), i, 0};
+        ids << i;
+    }
+    auto list = makeList(source);
+    QAbstractItemModelTester tester(list.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list->addRecordRows(ids);
+    QSignalSpy repaints(list.get(), &QAbstractItemModel::dataChanged);
+    for (int round = 0; round < 50; ++round)
+        for (qint64 id : {3, 4, 5, 9, 15, 16})
+            list->recordChanged(id, round % 2 ? RateCol : NameCol);
+    list->recordChanged(17, RateCol);
+    list->removeRecord(16);  // rows below move up by one
+    list->recordChanged(17, RateCol);
+    EXPECT_TRUE(repaints.isEmpty());
+    EXPECT_TRUE(list->changesPending());
+    ASSERT_TRUE(waitUntil([&] { return !list->changesPending(); }));
+    QList<std::pair<int, int>> runs;
+    for (const QList<QVariant>& signal : repaints) {
+        const auto from = signal[0].value<QModelIndex>(), to = signal[1].value<QModelIndex>();
+        EXPECT_EQ(from.column(), std::min<int>(NameCol, RateCol));
+        EXPECT_EQ(to.column(), std::max<int>(NameCol, RateCol));
+        runs.append({from.row(), to.row()});
+    }
+    // 3-5, 9 and 15 stay; 16 went; 17 now stands in row 16.
+    EXPECT_EQ(runs, (QList<std::pair<int, int>>{{3, 5}, {9, 9}, {15, 16}}));
+    list->flushChanges();  // nothing more
+    EXPECT_EQ(repaints.size(), 3);
 }
 
 TEST(ReportListRecords, FindsRecordsThroughSortsAndRemovals) {

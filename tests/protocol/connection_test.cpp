@@ -169,16 +169,17 @@ TEST_F(LinkTest, LongBurstsReturnToTheEventLoopAfterEachSlice) {
     TurnLog log;
     program->dispatcher().add(200, [&](QByteArrayView) {
         log.turns.append(link().pumpTurns());
-        // Each packet "takes" a little over half a slice: the second one ends the slice.
-        clock.advanceMs(CoreConnection::DispatchSliceMs / 2 + 1);
+        // Each packet "takes" a whole slice; the clock is read after every few packets.
+        clock.advanceMs(CoreConnection::DispatchSliceMs);
     });
     ASSERT_TRUE(handshake());
+    constexpr int PerSlice = CoreConnection::PacketsPerClockRead;
     QByteArray burst;
-    for (int i = 0; i < 5; ++i) burst += FramePacket(200, {});
+    for (int i = 0; i < 2 * PerSlice + 3; ++i) burst += FramePacket(200, {});
     core.sendRaw(burst);
-    ASSERT_TRUE(waitUntil([&] { return log.turns.size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return log.turns.size() == 2 * PerSlice + 3; }));
     const quint64 t = log.turns[0];
-    EXPECT_EQ(log.turns, (QList<quint64>{t, t, t + 1, t + 1, t + 2}));
+    for (int i = 0; i < log.turns.size(); ++i) EXPECT_EQ(log.turns[i], t + quint64(i / PerSlice)) << "packet " << i;
 }
 
 TEST_F(LinkTest, APacketLargerThanTheReadAheadArrivesWhole) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace torvane;
 using test::hex;
 
@@ -75,6 +77,31 @@ TEST(Receiver, SeveralPacketsInOneReadComeOutInOrder) {
     EXPECT_EQ(rec.seen[1].body, hex("c8 00")) << "a packet without payload: length field 2";
     EXPECT_EQ(rec.seen[2].opcode, 46);
     EXPECT_EQ(rec.seen[3].body, hex("13 00 03 00") + "two");
+}
+
+// Reads filled in place (as the socket fills them): a read shorter than its room, an empty
+// one, and reads that end inside a packet or exactly at its end, many times over.
+TEST(Receiver, BytesFilledInPlaceAreCutLikeAppendedOnes) {
+    Recorder rec;
+    Receiver r = connectedReceiver(rec.dispatcher);
+    rec.seen.clear();
+    QByteArray stream;
+    for (int i = 0; i < 300; ++i) stream += FramePacket(19, WireWriter().string(QByteArray(i % 50, 'a' + i % 26)).bytes());
+    const qint32 before = r.receivedBytes();
+    qsizetype fed = 0;
+    for (int read = 0; fed < stream.size(); ++read) {
+        const qsizetype room = 1 + read * 7 % 300;
+        const qsizetype filled = std::min<qsizetype>(read % 5 == 4 ? 0 : room - read % 3, stream.size() - fed);
+        char* at = r.appendSpace(room);
+        std::memcpy(at, stream.constData() + fed, size_t(std::max<qsizetype>(filled, 0)));
+        r.appended(filled);
+        fed += std::max<qsizetype>(filled, 0);
+        drain(r, rec.dispatcher);
+    }
+    ASSERT_EQ(rec.seen.size(), 300);
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(rec.seen[i].body.mid(4), QByteArray(i % 50, 'a' + i % 26)) << "packet " << i;
+    EXPECT_EQ(r.buffered(), 0);
+    EXPECT_EQ(r.receivedBytes() - before, stream.size());
 }
 
 TEST(Receiver, FirstPacketDecidesWhetherThePeerSpeaksTheProtocol) {

@@ -178,7 +178,9 @@ TEST(ServerScratch, PrivateTruncatedAndGoneAfterClose) {
     file.write(0, b);  // rewritten in place
     EXPECT_EQ(file.read(0, ServerImageSize), b);
     EXPECT_EQ(file.read(ServerImageSize, ServerImageSize), b);
+    file.flush();
     EXPECT_EQ(QFileInfo(path).size(), 2 * ServerImageSize);
+    EXPECT_EQ(file.read(0, ServerImageSize), b);
     EXPECT_TRUE(lines.isEmpty());
     file.closeAndRemove();
     EXPECT_FALSE(QFile::exists(path));
@@ -214,14 +216,53 @@ TEST(ServerScratch, AFullDiskKeepsServersInMemoryWithOneLine) {
     tiny.rlim_cur = ServerImageSize + 100;  // the second image does not fit
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     for (int i = 1; i <= 3; ++i) file.write(file.end(), QByteArray(ServerImageSize, char('1' + i)));
+    file.flush();
+    file.write(ServerImageSize, QByteArray(ServerImageSize, 'x'));  // rewritten in memory
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(lines.size(), 1);
     EXPECT_FALSE(file.writesToDisk());
     EXPECT_EQ(file.read(0, ServerImageSize), first);
-    for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(file.read(ServerImageSize, ServerImageSize), QByteArray(ServerImageSize, 'x'));
+    for (int i = 2; i <= 3; ++i)
         EXPECT_EQ(file.read(i * ServerImageSize, ServerImageSize), QByteArray(ServerImageSize, char('1' + i)));
+}
+
+// A login's images wait in one run and go to disk together; reads see them all the while,
+// and a rewrite elsewhere in the file neither waits nor disturbs the run.
+TEST(ServerScratch, AppendedImagesWaitInOneRunUntilFlushed) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("serverlist.tmp");
+    ServerScratchFile file([](const QString&) {});
+    ASSERT_TRUE(file.open(path));
+    const auto image = [](int i) { return QByteArray(ServerImageSize, char('A' + i % 26)); };
+    file.write(0, image(0));
+    file.flush();
+    // The most images a run holds before it is full.
+    const int n = int((ServerScratchFile::RunBytes + ServerImageSize - 1) / ServerImageSize) - 1;
+    for (int i = 1; i <= n; ++i) file.write(file.end(), image(i));
+    EXPECT_EQ(QFileInfo(path).size(), ServerImageSize) << "the run waits";
+    file.write(0, image(99));                            // before the run: at once
+    file.write(5 * ServerImageSize, image(98));          // inside the run: in place
+    EXPECT_EQ(QFileInfo(path).size(), ServerImageSize);
+    EXPECT_EQ(file.read(0, ServerImageSize), image(99));
+    EXPECT_EQ(file.read(5 * ServerImageSize, ServerImageSize), image(98));
+    EXPECT_EQ(file.read(n * ServerImageSize, ServerImageSize), image(n));
+    file.write(file.end(), image(n + 1));  // the run fills and goes to disk
+    file.write(file.end(), image(n + 2));  // a new one starts
+    EXPECT_EQ(QFileInfo(path).size(), (n + 2) * ServerImageSize);
+    EXPECT_EQ(file.waitingBytes(), ServerImageSize);
+    file.flush();
+    EXPECT_EQ(QFileInfo(path).size(), (n + 3) * ServerImageSize);
+    EXPECT_EQ(file.waitingBytes(), 0);
+    QFile disk(path);
+    ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
+    const QByteArray all = disk.readAll();
+    for (int i = 0; i <= n + 2; ++i) {
+        const QByteArray expected = i == 0 ? image(99) : i == 5 ? image(98) : image(i);
+        ASSERT_EQ(all.mid(qsizetype(i) * ServerImageSize, ServerImageSize), expected) << "image " << i;
+    }
 }
 
 }  // namespace

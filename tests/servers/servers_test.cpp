@@ -203,7 +203,8 @@ TEST_F(ServersTest, ARealCoresServersAllLand) {
     }
     EXPECT_EQ(sent, 20001);
     EXPECT_EQ(servers->table().count(), 20001);
-    EXPECT_EQ(QFileInfo(servers->scratchPath()).size(), 20001 * 819);
+    settle();  // the last images reach the disk in the next turn
+    EXPECT_EQ(QFileInfo(servers->scratchPath()).size(), qint64(servers->table().count()) * 819);
     int active = 0;
     for (int i = 0; i < servers->table().count(); ++i)
         active += servers->record(servers->table().at(i).num)->isActive();

@@ -258,7 +258,7 @@ void ReportList::recordChanged(qint64 id) {
     const int row = findRecord(id);
     if (row < 0) return;
     markDirty(m_rows[row]);
-    emitRowChanged(row, 0, columnCount() - 1);
+    noteChanged(m_rows[row], 0, columnCount() - 1);
     refilter(m_rows[row]);
 }
 
@@ -266,8 +266,45 @@ void ReportList::recordChanged(qint64 id, int column) {
     const int row = findRecord(id);
     if (row < 0 || column < 0 || column >= columnCount()) return;
     if (column == m_sortColumn) markDirty(m_rows[row]);
-    emitRowChanged(row, column, column);
+    noteChanged(m_rows[row], column, column);
     refilter(m_rows[row]);
+}
+
+void ReportList::noteChanged(int slot, int first, int last) {
+    if (m_changed.empty()) {
+        m_changedFirst = first;
+        m_changedLast = last;
+        QTimer::singleShot(0, this, [this] { flushChanges(); });
+    } else {
+        m_changedFirst = std::min(m_changedFirst, first);
+        m_changedLast = std::max(m_changedLast, last);
+    }
+    Slot& s = m_slots[slot];
+    if (s.flags & Changed) return;
+    s.flags |= Changed;
+    m_changed.push_back(slot);
+}
+
+// One dataChanged per run of neighbouring shown rows. Rows are looked up by slot now, so
+// rows that moved since are found in their new places; rows that went are skipped.
+void ReportList::flushChanges() {
+    if (m_changed.empty()) return;
+    std::vector<int> shown;
+    shown.reserve(m_changed.size());
+    for (int slot : m_changed) {
+        Slot& s = m_slots[slot];
+        s.flags &= ~Changed;
+        if (const int r = shownRow(s.row); r >= 0) shown.push_back(r);
+    }
+    m_changed.clear();
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    for (size_t i = 0; i < shown.size();) {
+        size_t j = i + 1;
+        while (j < shown.size() && shown[j] == shown[j - 1] + 1) ++j;
+        emit dataChanged(index(shown[i], m_changedFirst), index(shown[j - 1], m_changedLast));
+        i = j;
+    }
 }
 
 void ReportList::removeRow(int row) { removeRowRange(row, 1); }
@@ -369,6 +406,7 @@ std::vector<int> ReportList::compactRows(const std::vector<char>& gone) {
 void ReportList::clear() {
     m_sortPending = false;
     m_filterPending = false;
+    m_changed.clear();
     if (m_rows.empty()) return;
     beginResetModel();
     m_shown.clear();

@@ -89,9 +89,13 @@ public:
     void removeRecord(qint64 id);
     // The record changed: views repaint its row, and the row takes part in the next
     // re-sort (ask for it with requestSort). With a column, only that cell changed, and
-    // the row is re-sorted only when it is the sort column.
+    // the row is re-sorted only when it is the sort column. The views hear of the changes
+    // of one event-loop turn together, in the next turn (at once with flushChanges): a
+    // login changes some rows hundreds of times over.
     void recordChanged(qint64 id);
     void recordChanged(qint64 id, int column);
+    void flushChanges();
+    bool changesPending() const { return !m_changed.empty(); }
 
     // Rows of either kind
     void removeRow(int row);
@@ -168,7 +172,7 @@ signals:
 private:
     // Each row has a slot, its identity while it lives: the sorting machinery moves slot
     // numbers, and whatever a row carries is kept by slot.
-    enum SlotFlag : quint8 { Dirty = 1, Record = 2, Hidden = 4 };
+    enum SlotFlag : quint8 { Dirty = 1, Record = 2, Hidden = 4, Changed = 8 };
     struct Slot {
         qint64 id = 0;  // record rows: the record's id
         int row = -1;   // -1 while the slot is free or its row not yet placed
@@ -200,6 +204,7 @@ private:
     // Filtering
     QModelIndex modelIndex(int row, int column) const;  // invalid while the row is hidden
     void emitRowChanged(int row, int first, int last, const QList<int>& roles = {});
+    void noteChanged(int slot, int first, int last);  // for flushChanges
     bool matches(int slot) const;
     void refilter(int slot);  // after the slot's texts changed
     void rebuildShown();
@@ -225,6 +230,8 @@ private:
     QList<int> m_wordColumns;    // empty: all
     bool m_filterPending = false;
     std::vector<int> m_shown;  // while filtered: model row -> list row
+    std::vector<int> m_changed;  // slots of rows changed since the last flushChanges
+    int m_changedFirst = 0, m_changedLast = 0;  // the columns they changed in
 
     std::vector<int> m_rows;  // row -> slot
     std::vector<Slot> m_slots;

@@ -52,11 +52,6 @@ QByteArrayView WireReader::take(qsizetype n) {
     return part;
 }
 
-quint8 WireReader::int8() { return quint8(DecodeInt(take(1))); }
-quint16 WireReader::int16() { return quint16(DecodeInt(take(2))); }
-qint32 WireReader::int32() { return qint32(quint32(DecodeInt(take(4)))); }
-quint32 WireReader::uint32() { return quint32(DecodeInt(take(4))); }
-qint64 WireReader::int64() { return DecodeInt(take(8)); }
 
 QByteArray WireReader::string() {
     qint64 count = int16();
@@ -86,12 +81,16 @@ QByteArrayView WireReader::stringListBytes() {
 
 QByteArray WireReader::ipv4Text() {
     const QByteArrayView b = take(4);
-    QByteArray out;
+    char text[16];  // "255.255.255.255"
+    int at = 0;
     for (int i = 0; i < 4; ++i) {
-        if (i) out.append('.');
-        out.append(QByteArray::number(i < b.size() ? quint8(b[i]) : 0));
+        if (i) text[at++] = '.';
+        const int v = i < b.size() ? quint8(b[i]) : 0;
+        if (v >= 100) text[at++] = char('0' + v / 100);
+        if (v >= 10) text[at++] = char('0' + v / 10 % 10);
+        text[at++] = char('0' + v % 10);
     }
-    return out;
+    return QByteArray(text, at);
 }
 
 QByteArray WireReader::md4() {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QtEndian>
 #include <cstdint>
 #include <stdexcept>
 
@@ -37,11 +38,11 @@ public:
     // The reader keeps a view: a temporary would be gone before the first field is read.
     WireReader(QByteArray&&, qsizetype = 0) = delete;
 
-    quint8 int8();
-    quint16 int16();
-    qint32 int32();
-    quint32 uint32();
-    qint64 int64();
+    quint8 int8() { return fixed<quint8>(); }
+    quint16 int16() { return fixed<quint16>(); }
+    qint32 int32() { return qint32(fixed<quint32>()); }
+    quint32 uint32() { return fixed<quint32>(); }
+    qint64 int64() { return qint64(fixed<quint64>()); }
     QByteArray string();            // also reads the long form: ff ff, int32 count, bytes
     QList<QByteArray> stringList();
     // The bytes of a string list (its count included) as they stand, read as stringList()
@@ -66,6 +67,17 @@ public:
     void requireComplete() const;
 
 private:
+    // An integer of sizeof(T) bytes; read in place where the body holds it whole (every
+    // field of every record comes this way), else as much of it as there is.
+    template <typename T>
+    T fixed() {
+        if (m_pos <= m_body.size() - qsizetype(sizeof(T))) {
+            const T v = qFromLittleEndian<T>(m_body.data() + m_pos);
+            m_pos += qsizetype(sizeof(T));
+            return v;
+        }
+        return T(DecodeInt(take(qsizetype(sizeof(T)))));
+    }
     QByteArrayView take(qsizetype n);
     void skipString();
     void markOverrun();
