@@ -57,6 +57,15 @@ struct World {
 
 World* world = nullptr;
 
+// What the program leaves for the event loop's next turn (a list's batched changes, a
+// re-sort, the scratch file's gathered writes, deferred deletes) runs where that turn
+// would come: after each read, and after a session ends. Left waiting, it would never be
+// fuzzed and would pile up from one input to the next.
+void TurnEventLoop() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -96,13 +105,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fed += n;
         for (;;) {
             const auto step = receiver.next(program.dispatcher());
-            if (step == torvane::Receiver::Step::NeedMore) break;
+            if (step == torvane::Receiver::Step::NeedMore) {
+                TurnEventLoop();
+                break;
+            }
             if (step == torvane::Receiver::Step::Dispatched) continue;
             // A bad first packet or a broken length ends the session and what it had
             // buffered; the rest of the input arrives on a new one, in one read. Read by
             // read, the bytes after a break would end one new session after another, each
             // on its first six bytes, and the input would be spent on connects.
             program.hooks().runDisconnected();
+            TurnEventLoop();
             receiver.reset();
             program.hooks().runConnected();
             readSize = 0;
@@ -110,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     program.hooks().runDisconnected();
+    TurnEventLoop();
     program.console().clear();
     return 0;
 }
