@@ -5,6 +5,7 @@
 #include "protocol/dispatcher.h"
 
 #include <QByteArray>
+#include <QList>
 
 namespace torvane {
 
@@ -50,10 +51,15 @@ public:
 
 private:
     void dropCut();  // forgets the bytes already cut, when they are half the buffer or more
+    // While a decoder reads a body out of the buffer, whatever would move or free the
+    // buffer first keeps the bytes it had (shared, so the buffer itself goes on alone).
+    void holdWhileDispatching();
 
     QByteArray m_buffer;
     qsizetype m_head = 0;  // bytes at the front already cut
     qsizetype m_filled = 0;  // while appendSpace's room is out: the bytes before it
+    int m_dispatching = 0;   // decoders running (one inside another's event loop counts too)
+    QList<QByteArray> m_held;  // the bytes they read, when the buffer changed under them
     qint32 m_receivedBytes = 0;
     bool m_firstPacketPending = false;
     float m_activityPhase = 0;
