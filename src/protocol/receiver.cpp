@@ -12,8 +12,6 @@
 namespace torvane {
 
 namespace {
-// Buffer memory kept between reads: what the reads of a burst fill, with room to spare.
-constexpr qsizetype KeptCapacity = 16 * 1024 * 1024;
 qint32 lengthField(const char* front) { return qFromLittleEndian<qint32>(front); }
 }  // namespace
 
@@ -111,6 +109,12 @@ Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
             }
         } dispatching(*this);
         dispatcher.dispatch(body);
+    }
+    // A huge packet's memory goes back as soon as it is cut, not with the next read, which
+    // may be long in coming.
+    if (m_dispatching == 0 && m_head == m_buffer.size() && m_buffer.capacity() > KeptCapacity) {
+        m_buffer = QByteArray();
+        m_head = 0;
     }
     return Step::Dispatched;
 }

@@ -39,6 +39,10 @@ public:
     Step next(const Dispatcher& dispatcher);
 
     qsizetype buffered() const { return m_buffer.size() - m_head; }
+    // Memory of the buffer. Up to KeptCapacity is kept between reads (what the reads of a
+    // burst fill, with room to spare); a huge packet's goes back once it is cut.
+    qsizetype heldBytes() const { return m_buffer.capacity(); }
+    static constexpr qsizetype KeptCapacity = 16 * 1024 * 1024;
     // Bytes the front packet needs in all (length field included) once its length field
     // has arrived and is sane; 0 otherwise.
     qsizetype frontPacketSize() const;
