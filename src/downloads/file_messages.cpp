@@ -27,7 +27,11 @@ void skipFormat(WireReader& r) {
     }
 }
 
-char stateChar(quint8 state) { return QByteArray::number(state).at(0); }
+// The first character of the state's decimal text: 10 gives '1'.
+char stateChar(quint8 state) {
+    while (state >= 10) state /= 10;
+    return char('0' + state);
+}
 
 // The rows show the rate as a number; one that does not read as a number would stop
 // their update halfway, so the whole record is refused before anything changes.
@@ -49,14 +53,15 @@ file_info DecodeFileInfo(QByteArrayView body) {
     f.state = stateChar(r.int8());
     f.chunks = r.string();
     f.availability = r.string();
-    f.rate = StoreRateText(r.string());
+    bool rateReads = false;
+    f.rate = StoreRateText(r.string(), &rateReads);
     f.chunk_age_bytes = r.stringListBytes().toByteArray();
     f.chunk_age_count = WireReader(f.chunk_age_bytes).int16();  // whole, or refused below
     f.age = r.string();
     skipFormat(r);
     f.name = r.string();
     r.requireComplete();
-    requireReadableRate(f.rate);
+    if (!rateReads) requireReadableRate(f.rate);
     return f;
 }
 

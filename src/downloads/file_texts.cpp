@@ -30,9 +30,10 @@ QByteArray ShownName(const file_info& file, int index) {
     return file.names[index];
 }
 
-QByteArray StoreRateText(const QByteArray& rate) {
+QByteArray StoreRateText(const QByteArray& rate, bool* readsAsSent) {
     bool ok = false;
     QLocale().toDouble(QString::fromLatin1(rate), &ok);
+    if (readsAsSent) *readsAsSent = ok;
     if (ok) return rate;
     QByteArray swapped = rate;
     swapped.replace('.', ',');

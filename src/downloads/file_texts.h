@@ -24,8 +24,9 @@ int ChooseNameIndex(const file_info& file, int start, bool preferCoreName = true
 QByteArray ShownName(const file_info& file, int index);
 
 // A rate text as the program keeps it: when it does not read as a number in the user's
-// locale, every "." becomes ",".
-QByteArray StoreRateText(const QByteArray& rate);
+// locale, every "." becomes ",". `readsAsSent`, when given, tells whether it read as sent
+// (the changed text is not read again here).
+QByteArray StoreRateText(const QByteArray& rate, bool* readsAsSent = nullptr);
 // The stored rate read as a locale number; a text that does not read throws DecodeError
 // (the message that carried it is dropped).
 double ReadRate(const QByteArray& rate);

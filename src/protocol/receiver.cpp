@@ -3,6 +3,8 @@
 #include "foundation/wire/wire_codec.h"
 #include "protocol/protocol_log.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,12 +12,16 @@
 namespace torvane {
 
 namespace {
-// Buffer memory kept between reads: what the reads of a burst fill, with room to spare.
-constexpr qsizetype KeptCapacity = 16 * 1024 * 1024;
-qint32 lengthField(const char* front) { return qint32(quint32(DecodeInt(QByteArrayView(front, 4)))); }
+qint32 lengthField(const char* front) { return qFromLittleEndian<qint32>(front); }
 }  // namespace
 
+void Receiver::holdWhileDispatching() {
+    if (m_dispatching == 0 || m_buffer.isNull()) return;
+    if (m_held.isEmpty() || !m_held.constLast().isSharedWith(m_buffer)) m_held.append(m_buffer);
+}
+
 void Receiver::reset() {
+    holdWhileDispatching();
     m_buffer.clear();
     m_head = 0;
     m_receivedBytes = 0;
@@ -39,11 +45,13 @@ void Receiver::dropCut() {
 void Receiver::append(QByteArrayView bytes) {
     // A 32-bit counter, as shown in the diagnostic line; it wraps on very long sessions.
     m_receivedBytes = qint32(quint32(m_receivedBytes) + quint32(bytes.size()));
+    holdWhileDispatching();
     dropCut();
     m_buffer.append(bytes.data(), bytes.size());
 }
 
 char* Receiver::appendSpace(qsizetype n) {
+    holdWhileDispatching();
     dropCut();
     m_filled = m_buffer.size();
     m_buffer.resize(m_filled + std::max<qsizetype>(n, 0));
@@ -68,10 +76,10 @@ int Receiver::spinnerIndex() const { return int(std::nearbyint(m_activityPhase))
 Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
     if (buffered() < 6) return Step::NeedMore;
 
-    // Ties go to the even integer (the default rounding mode), so the reset comes on
-    // the 351st pass.
+    // The phase resets once it rounds to 4: ties go to the even integer (the default
+    // rounding mode), so from 3.5 on, which the 351st pass reaches.
     m_activityPhase += 0.01f;
-    if (std::nearbyint(m_activityPhase) > 3) m_activityPhase = 0;
+    if (m_activityPhase >= 3.5f) m_activityPhase = 0;
 
     const char* front = m_buffer.constData() + m_head;
     const qint32 length = lengthField(front);
@@ -86,15 +94,28 @@ Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
     if (length < 2 || length > MaxPacketLength) return Step::BrokenLength;
     if (buffered() < qsizetype(length) + 4) return Step::NeedMore;
 
-    // Keep the bytes alive on our own: a decoder may close the connection, which
-    // empties the buffer while the body is still being read.
-    const QByteArray keep = m_buffer;
-    const QByteArrayView body(keep.constData() + m_head + 4, length);
-    // Cut bytes stay until the next append drops them: emptying the buffer now, while
-    // `keep` shares it, would give up its memory.
+    const QByteArrayView body(front + 4, length);
     m_head += 4 + length;
     qCDebug(lcProtocol) << "received opcode" << quint16(DecodeInt(body.first(2))) << "length" << length;
-    dispatcher.dispatch(body);
+    {
+        // A decoder may close the connection, which empties the buffer, or wait in an
+        // event loop of its own, where more bytes arrive: the body it reads is held
+        // until it returns (see holdWhileDispatching).
+        struct Dispatching {
+            Receiver& r;
+            explicit Dispatching(Receiver& receiver) : r(receiver) { ++r.m_dispatching; }
+            ~Dispatching() {
+                if (--r.m_dispatching == 0) r.m_held.clear();
+            }
+        } dispatching(*this);
+        dispatcher.dispatch(body);
+    }
+    // A huge packet's memory goes back as soon as it is cut, not with the next read, which
+    // may be long in coming.
+    if (m_dispatching == 0 && m_head == m_buffer.size() && m_buffer.capacity() > KeptCapacity) {
+        m_buffer = QByteArray();
+        m_head = 0;
+    }
     return Step::Dispatched;
 }
 

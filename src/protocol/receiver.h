@@ -5,6 +5,7 @@
 #include "protocol/dispatcher.h"
 
 #include <QByteArray>
+#include <QList>
 
 namespace torvane {
 
@@ -38,6 +39,10 @@ public:
     Step next(const Dispatcher& dispatcher);
 
     qsizetype buffered() const { return m_buffer.size() - m_head; }
+    // Memory of the buffer. Up to KeptCapacity is kept between reads (what the reads of a
+    // burst fill, with room to spare); a huge packet's goes back once it is cut.
+    qsizetype heldBytes() const { return m_buffer.capacity(); }
+    static constexpr qsizetype KeptCapacity = 16 * 1024 * 1024;
     // Bytes the front packet needs in all (length field included) once its length field
     // has arrived and is sane; 0 otherwise.
     qsizetype frontPacketSize() const;
@@ -50,10 +55,15 @@ public:
 
 private:
     void dropCut();  // forgets the bytes already cut, when they are half the buffer or more
+    // While a decoder reads a body out of the buffer, whatever would move or free the
+    // buffer first keeps the bytes it had (shared, so the buffer itself goes on alone).
+    void holdWhileDispatching();
 
     QByteArray m_buffer;
     qsizetype m_head = 0;  // bytes at the front already cut
     qsizetype m_filled = 0;  // while appendSpace's room is out: the bytes before it
+    int m_dispatching = 0;   // decoders running (one inside another's event loop counts too)
+    QList<QByteArray> m_held;  // the bytes they read, when the buffer changed under them
     qint32 m_receivedBytes = 0;
     bool m_firstPacketPending = false;
     float m_activityPhase = 0;

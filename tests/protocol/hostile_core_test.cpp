@@ -81,6 +81,7 @@ TEST_F(HostileCore, AHugePacketDribbledInIsAssembledWithinItsOwnSize) {
     ASSERT_TRUE(waitUntil([&] { return console().contains(last); }, 60000));
     EXPECT_TRUE(link().isConnected());
     EXPECT_EQ(link().receiver().buffered(), 0);
+    EXPECT_LE(link().receiver().heldBytes(), Receiver::KeptCapacity) << "the packet's memory went back once it was cut";
     EXPECT_LE(peakBuffered, frame.size()) << "never more than the packet being assembled";
     EXPECT_EQ(console().lines().size(), console().maxLines());
 }

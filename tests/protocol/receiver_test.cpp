@@ -200,6 +200,39 @@ TEST(Receiver, ResetDuringADecoderEndsThePassCleanly) {
     EXPECT_TRUE(r.firstPacketPending());
 }
 
+// A decoder that waits in an event loop of its own may see more bytes arrive (the buffer
+// moves its uncut bytes down, or grows), and a packet cut inside it: the body it holds stays
+// as it was, and every packet still comes out once, in order.
+TEST(Receiver, BytesArrivingWhileADecoderRunsLeaveItsBodyAlone) {
+    Receiver r;
+    Dispatcher d;
+    QList<QByteArray> bodies;
+    const QByteArray big(300'000, 'b');
+    d.add(0, [](QByteArrayView) {});
+    d.add(19, [&](QByteArrayView body) { bodies.append(body.toByteArray()); });
+    d.add(200, [&](QByteArrayView body) {
+        const QByteArray before = body.toByteArray();
+        r.append(FramePacket(19, "late") + FramePacket(19, big));  // moves and grows the buffer
+        char* room = r.appendSpace(1000);
+        std::memset(room, 'x', 1000);
+        r.appended(0);
+        EXPECT_EQ(r.next(d), Receiver::Step::Dispatched) << "a packet cut inside the decoder";
+        EXPECT_EQ(body.toByteArray(), before);
+        bodies.append(before);
+    });
+    r.reset();
+    r.append(fakecore::coreProtocolShort(11));
+    EXPECT_EQ(r.next(d), Receiver::Step::Dispatched);
+    r.append(FramePacket(200, QByteArray(5000, 'a')) + FramePacket(19, "after"));
+    EXPECT_EQ(drain(r, d), Receiver::Step::NeedMore);
+    ASSERT_EQ(bodies.size(), 4);
+    EXPECT_EQ(bodies[0].mid(2), "after") << "cut inside the decoder: the packet after it";
+    EXPECT_EQ(bodies[1].mid(2), QByteArray(5000, 'a'));
+    EXPECT_EQ(bodies[2].mid(2), WireWriter().raw("late").bytes());
+    EXPECT_EQ(bodies[3].mid(2), big);
+    EXPECT_EQ(r.buffered(), 0);
+}
+
 TEST(Receiver, CountsBytesAndResets) {
     Recorder rec;
     Receiver r = connectedReceiver(rec.dispatcher);
