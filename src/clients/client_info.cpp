@@ -1,5 +1,7 @@
 #include "clients/client_info.h"
 
+#include "foundation/text/number_text.h"
+
 namespace torvane {
 
 QString ClientStateText(char state) {
@@ -21,14 +23,6 @@ void client_info::setTags(const QList<Tag>& tags) {
     tag_bytes = w.take();
 }
 
-namespace {
-// The first character of the number's decimal text: 10 gives '1'.
-char leadingDigit(int value) {
-    while (value >= 10) value /= 10;
-    return char('0' + value);
-}
-}  // namespace
-
 client_info DecodeClientInfo(QByteArrayView body) {
     WireReader r(body, 2);
     client_info c;
@@ -40,7 +34,7 @@ client_info DecodeClientInfo(QByteArrayView body) {
         c.location_name = r.string();
         r.skip(16);  // the peer's hash
     }
-    c.state = leadingDigit(r.int8());
+    c.state = LeadingDigit(r.int8());
     c.client_type = r.int8();
     c.tag_bytes = r.tagListBytes().toByteArray();
     c.name = r.string();

@@ -1,6 +1,7 @@
 #include "downloads/file_messages.h"
 
 #include "downloads/file_texts.h"
+#include "foundation/text/number_text.h"
 #include "foundation/wire/wire_codec.h"
 
 namespace torvane {
@@ -27,12 +28,6 @@ void skipFormat(WireReader& r) {
     }
 }
 
-// The first character of the state's decimal text: 10 gives '1'.
-char stateChar(quint8 state) {
-    while (state >= 10) state /= 10;
-    return char('0' + state);
-}
-
 // The rows show the rate as a number; one that does not read as a number would stop
 // their update halfway, so the whole record is refused before anything changes.
 void requireReadableRate(const QByteArray& stored) { ReadRate(stored); }
@@ -50,7 +45,7 @@ file_info DecodeFileInfo(QByteArrayView body) {
     f.downloaded = r.uint32();
     f.core_count1 = r.int32();
     f.core_count2 = r.int32();
-    f.state = stateChar(r.int8());
+    f.state = LeadingDigit(r.int8());
     f.chunks = r.string();
     f.availability = r.string();
     bool rateReads = false;

@@ -1,5 +1,6 @@
 #include "servers/server_info.h"
 
+#include "foundation/text/number_text.h"
 #include "foundation/wire/wire_codec.h"
 
 #include <QStringDecoder>
@@ -59,8 +60,7 @@ QByteArray StateDigit(int value) {
     // Shared texts: every server record carries one.
     static const QByteArray digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     if (value < 0) return QByteArrayLiteral("-");
-    while (value >= 10) value /= 10;
-    return digits[value];
+    return digits[LeadingDigit(quint32(value)) - '0'];
 }
 
 QByteArray ServerImage(const server_info& s) {

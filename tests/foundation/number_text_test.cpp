@@ -88,6 +88,12 @@ TEST(FormatSize, SizeTextShowsBytesWhenAsked) {
     EXPECT_EQ(SizeText(0, true), QStringLiteral("0 bytes"));
 }
 
+TEST(NumberText, LeadingDigitIsTheFirstCharacterOfTheDecimalText) {
+    const std::pair<quint32, char> cases[] = {{0, '0'}, {7, '7'}, {10, '1'}, {99, '9'},
+                                              {100, '1'}, {255, '2'}, {4294967295u, '4'}};
+    for (const auto& [value, digit] : cases) EXPECT_EQ(LeadingDigit(value), digit) << value;
+}
+
 TEST(RawText, Utf8ElseLatin1) {
     struct Case {
         QByteArray raw;

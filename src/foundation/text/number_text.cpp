@@ -48,4 +48,9 @@ QString SizeText(quint64 bytes, bool inBytes) {
     return inBytes ? QString::number(bytes) + QLatin1String(" bytes") : FormatSize(bytes);
 }
 
+char LeadingDigit(quint32 value) {
+    while (value >= 10) value /= 10;
+    return char('0' + value);
+}
+
 }  // namespace torvane

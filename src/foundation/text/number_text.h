@@ -12,6 +12,10 @@ double RoundToEven(double value);
 // Shortest decimal form, no trailing zeros, the user's locale decimal separator.
 QString FormatNumber(double value);
 
+// The first character of a number's decimal text: 10 gives '1' (state fields from the
+// core are kept as that one digit).
+char LeadingDigit(quint32 value);
+
 // "1.5 KB", "1024 bytes", ...: strict thresholds, cut (not rounded) to two decimals.
 QString FormatSize(quint64 bytes);
 // The size text of the lists: "<n> bytes" when sizes are shown in bytes, else FormatSize.
