@@ -34,7 +34,6 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_pumpTimer.setSingleShot(true);
     connect(&m_pumpTimer, &QTimer::timeout, this, &CoreConnection::pump);
 
-    m_socket.setReadBufferSize(SocketBufferBytes);
     connect(&m_socket, &QTcpSocket::connected, this, &CoreConnection::onSocketConnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &CoreConnection::onSocketError);
     connect(&m_socket, &QTcpSocket::disconnected, this, &CoreConnection::onSocketDisconnected);
@@ -97,9 +96,12 @@ void CoreConnection::connectToCore() {
         return;
     }
     m_closing = false;
+    m_peerGone = false;
     m_connectTimeout.start();
-    // Asynchronous: the window keeps painting while the attempt runs.
-    m_socket.connectToHost(m_settings.get(S::host), quint16(port));
+    // Asynchronous: the window keeps painting while the attempt runs. Unbuffered: reads
+    // go from the kernel straight into the receive buffer instead of through the
+    // socket's own buffer, a copy and an allocation fewer for every block the core sends.
+    m_socket.connectToHost(m_settings.get(S::host), quint16(port), QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 void CoreConnection::onSocketConnected() {
@@ -190,15 +192,20 @@ void CoreConnection::reconnectTick() {
 void CoreConnection::onReadyRead() {
     if (!m_sessionUp) return;
     pullFromSocket();
-    if (m_receiver.buffered() >= 6) schedulePump();
+    if (m_peerGone) onSocketDisconnected();
+    else if (m_receiver.buffered() >= 6) schedulePump();
 }
 
 bool CoreConnection::pullFromSocket() {
+    if (m_peerGone) return false;
     const qint64 room = std::max<qint64>(ReadAheadBytes, m_receiver.frontPacketSize()) - m_receiver.buffered();
-    const qint64 take = std::min(room, m_socket.bytesAvailable());
+    const qint64 take = std::min(room, ReadChunkBytes);
     if (take <= 0) return false;
+    // A read is tried even when the kernel reports nothing waiting: only a read learns
+    // that the core has hung up.
     const qint64 got = m_socket.read(m_receiver.appendSpace(take), take);
     m_receiver.appended(got);
+    if (got < 0) m_peerGone = true;
     return got > 0;
 }
 
@@ -250,12 +257,13 @@ void CoreConnection::pump() {
         break;
     }
     case Stop::SliceOver:
-        if (m_receiver.buffered() >= 6 || m_socket.bytesAvailable() > 0) schedulePump();
+        schedulePump();
         break;
     case Stop::Drained:
     case Stop::Closed:
         break;
     }
+    if (m_peerGone && m_sessionUp) onSocketDisconnected();
 }
 
 void CoreConnection::reportBadFirstPacket() {

@@ -38,10 +38,10 @@ public:
     // buffer and beyond it in the kernel, so a core that sends faster than we dispatch is
     // slowed down instead of filling memory.
     static constexpr qint64 ReadAheadBytes = 4 * 1024 * 1024;
-    // The socket's own buffer, which each read notification fills: small enough to stay
-    // in the processor's cache and in memory the allocator hands out again (with 4 MB
-    // each notification took fresh pages from the system, a tenth of a login's work).
-    static constexpr qint64 SocketBufferBytes = 256 * 1024;
+    // The most one read from the socket takes: the bytes go straight from the kernel into
+    // the receive buffer (the socket keeps no buffer of its own), in pieces small enough
+    // to be cut while they are still in the processor's cache.
+    static constexpr qint64 ReadChunkBytes = 256 * 1024;
 
     CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Settings& settings, Console& console,
                    ShellState& shell, Prompter& prompter, Clock& clock, QObject* parent = nullptr);
@@ -124,6 +124,9 @@ private:
     quint64 m_pumpTurns = 0;
     bool m_busy = false;  // a pump pass is running (a decoder may open a nested event loop)
     bool m_closing = false;
+    // A read found the connection closed by the core or broken. The socket says so only
+    // to a read, and then without a signal: the disconnect handling follows the read.
+    bool m_peerGone = false;
     bool m_sessionUp = false;  // the connected handling ran and the disconnected one not yet
     bool m_shuttingDown = false;
     int m_protocolInUse = 11;
