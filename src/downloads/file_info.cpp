@@ -38,26 +38,53 @@ void FileTable::remove(qint32 num) {
 
 void FileTable::clear() {
     m_files.clear();
-    m_filesOfClient.clear();
+    m_sourceSlot.clear();
+    std::vector<FileNums>().swap(m_sourceFiles);
+    std::vector<int>().swap(m_freeSlots);
+}
+
+const FileTable::FileNums* FileTable::filesOfClient(qint32 client) const {
+    const int slot = m_sourceSlot.value(client);
+    return slot < 0 ? nullptr : &m_sourceFiles[size_t(slot)];
+}
+
+void FileTable::dropClient(qint32 client) {
+    const int slot = m_sourceSlot.value(client);
+    if (slot < 0) return;
+    m_sourceFiles[size_t(slot)].clear();
+    m_freeSlots.push_back(slot);
+    m_sourceSlot.remove(client);
 }
 
 bool FileTable::hasSource(const file_info& file, qint32 client) const {
-    auto it = m_filesOfClient.constFind(client);
-    return it != m_filesOfClient.constEnd() && it->contains(file.num);
+    const FileNums* files = filesOfClient(client);
+    return files && files->contains(file.num);
 }
 
 bool FileTable::indexSource(qint32 client, qint32 fileNum) {
-    QVarLengthArray<qint32, 2>& files = m_filesOfClient[client];
+    int slot = m_sourceSlot.value(client);
+    if (slot < 0) {
+        if (m_freeSlots.empty()) {
+            slot = int(m_sourceFiles.size());
+            m_sourceFiles.emplace_back();
+        } else {
+            slot = m_freeSlots.back();
+            m_freeSlots.pop_back();
+        }
+        m_sourceSlot.insert(client, slot);
+    }
+    FileNums& files = m_sourceFiles[size_t(slot)];
     if (files.contains(fileNum)) return false;
     files.append(fileNum);
     return true;
 }
 
 void FileTable::unindexSource(qint32 client, qint32 fileNum) {
-    auto it = m_filesOfClient.find(client);
-    if (it == m_filesOfClient.end()) return;
-    it->removeOne(fileNum);
-    if (it->isEmpty()) m_filesOfClient.erase(it);
+    const int slot = m_sourceSlot.value(client);
+    if (slot < 0) return;
+    FileNums& files = m_sourceFiles[size_t(slot)];
+    files.removeOne(fileNum);
+    if (files.isEmpty()) dropClient(client);
 }
 
 void FileTable::unindexSources(const file_info& file) {
@@ -99,15 +126,15 @@ QList<file_info*> FileTable::sourceRemoved(qint32 client, char lastState) {
         countSource(*file, lastState, -1);
         file->sources.removeOne(client);
     }
-    m_filesOfClient.remove(client);
+    dropClient(client);
     return files;
 }
 
 QList<file_info*> FileTable::filesWithSource(qint32 client) {
-    auto it = m_filesOfClient.find(client);
-    if (it == m_filesOfClient.end()) return {};
+    const FileNums* nums = filesOfClient(client);
+    if (!nums) return {};
     QList<std::pair<int, file_info*>> found;
-    for (qint32 num : *it)
+    for (qint32 num : *nums)
         if (file_info* file = find(num)) found.append({m_files.position(num), file});
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<file_info*> out;

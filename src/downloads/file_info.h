@@ -3,6 +3,7 @@
 // connection. Texts are kept whole, as raw bytes, exactly as the core sent them.
 
 #include "foundation/arrival_table.h"
+#include "foundation/number_index.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -83,10 +84,17 @@ public:
     QList<file_info*> filesWithSource(qint32 client);
 
 private:
+    using FileNums = QVarLengthArray<qint32, 2>;
+
     ArrivalTable<file_info> m_files;
-    // Client -> the numbers of the files listing it. A client is a source of a few files,
-    // most of one or two: those stay inside the entry instead of a set of their own.
-    QHash<qint32, QVarLengthArray<qint32, 2>> m_filesOfClient;
+    // Client -> the numbers of the files listing it, kept in a slot of m_sourceFiles. A
+    // client is a source of a few files, most of one or two: those stay inside the slot
+    // instead of a set of their own. Freed slots are used again.
+    NumberIndex m_sourceSlot;
+    std::vector<FileNums> m_sourceFiles;
+    std::vector<int> m_freeSlots;
+    const FileNums* filesOfClient(qint32 client) const;
+    void dropClient(qint32 client);
     bool indexSource(qint32 client, qint32 fileNum);  // false when already there
     void unindexSource(qint32 client, qint32 fileNum);
     void indexSources(const file_info& file);

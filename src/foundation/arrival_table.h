@@ -2,7 +2,8 @@
 // Records kept in order of arrival with unique numbers and an index by number: what the
 // file and client tables have in common. Removal keeps the order of the others.
 
-#include <QHash>
+#include "foundation/number_index.h"
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,17 +16,17 @@ public:
     int count() const { return int(m_records.size()); }
     Record& at(int i) { return *m_records[i]; }
     const Record& at(int i) const { return *m_records[i]; }
-    int position(qint32 num) const { return m_position.value(num, -1); }
+    int position(qint32 num) const { return m_position.value(num); }
 
     Record* find(qint32 num) { return const_cast<Record*>(std::as_const(*this).find(num)); }
     const Record* find(qint32 num) const {
         // Messages about one record come together (a client, then the downloads it is a
         // source of): the record found or added last is tried first.
         if (m_last >= 0 && m_last < count() && m_records[m_last]->num == num) return m_records[m_last].get();
-        auto it = m_position.constFind(num);
-        if (it == m_position.constEnd()) return nullptr;
-        m_last = *it;
-        return m_records[*it].get();
+        const int at = m_position.value(num);
+        if (at < 0) return nullptr;
+        m_last = at;
+        return m_records[at].get();
     }
     Record& append(std::unique_ptr<Record> record) {
         m_last = int(m_records.size());
@@ -35,18 +36,17 @@ public:
     }
     // Puts `record` in the place of the one with the same number (appends when there is none).
     Record& replace(std::unique_ptr<Record> record) {
-        auto it = m_position.constFind(record->num);
-        if (it == m_position.constEnd()) return append(std::move(record));
-        m_records[*it] = std::move(record);
-        return *m_records[*it];
+        const int at = m_position.value(record->num);
+        if (at < 0) return append(std::move(record));
+        m_records[at] = std::move(record);
+        return *m_records[at];
     }
     void remove(qint32 num) {
-        auto it = m_position.constFind(num);
-        if (it == m_position.constEnd()) return;
-        const int at = *it;
-        m_position.erase(it);
+        const int at = m_position.value(num);
+        if (at < 0) return;
+        m_position.remove(num);
         m_records.erase(m_records.begin() + at);
-        for (int i = at; i < int(m_records.size()); ++i) m_position[m_records[i]->num] = i;
+        for (int i = at; i < int(m_records.size()); ++i) m_position.insert(m_records[i]->num, i);
     }
     void clear() {
         m_records.clear();
@@ -55,7 +55,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Record>> m_records;
-    QHash<qint32, int> m_position;
+    NumberIndex m_position;
     mutable int m_last = -1;  // index of the record found or added last (numbers are checked)
 };
 

@@ -23,15 +23,14 @@ bool ResultTable::claim(qint32 result, qint32 search) {
 }
 
 void ResultTable::remove(qint32 result) {
-    auto it = m_position.constFind(result);
-    if (it == m_position.constEnd()) return;
-    const int at = *it;
+    const int at = m_position.value(result);
+    if (at < 0) return;
     const qint32 search = m_records[at]->search_num;
     if (search != -1) {
         auto owner = m_bySearch.find(search);
         if (owner != m_bySearch.end()) owner->removeOne(result);
     }
-    m_position.erase(it);
+    m_position.remove(result);
     m_records.erase(m_records.begin() + at);
     reindexFrom(at);
 }
@@ -56,17 +55,17 @@ void ResultTable::clear() {
 }
 
 void ResultTable::reindexFrom(int first) {
-    for (int i = first; i < int(m_records.size()); ++i) m_position[m_records[i]->num] = i;
+    for (int i = first; i < int(m_records.size()); ++i) m_position.insert(m_records[i]->num, i);
 }
 
 result_info* ResultTable::find(qint32 num) {
-    auto it = m_position.constFind(num);
-    return it == m_position.constEnd() ? nullptr : m_records[*it].get();
+    const int at = m_position.value(num);
+    return at < 0 ? nullptr : m_records[at].get();
 }
 
 const result_info* ResultTable::find(qint32 num) const {
-    auto it = m_position.constFind(num);
-    return it == m_position.constEnd() ? nullptr : m_records[*it].get();
+    const int at = m_position.value(num);
+    return at < 0 ? nullptr : m_records[at].get();
 }
 
 const QList<qint32>& ResultTable::resultsOf(qint32 search) const {

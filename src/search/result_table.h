@@ -3,6 +3,7 @@
 // peers: one record per result number, in order of arrival, and for each search the
 // results it has claimed, in the order it claimed them.
 
+#include "foundation/number_index.h"
 #include "foundation/wire/wire_codec.h"
 
 #include <QByteArray>
@@ -46,7 +47,7 @@ public:
 private:
     void reindexFrom(int first);
     std::vector<std::unique_ptr<result_info>> m_records;
-    QHash<qint32, int> m_position;             // num -> index in m_records
+    NumberIndex m_position;                    // num -> index in m_records
     QHash<qint32, QList<qint32>> m_bySearch;   // search -> result numbers
 };
 

@@ -3,8 +3,8 @@
 namespace torvane {
 
 const ServerEntry* ServerTable::find(qint32 num) const {
-    auto it = m_byNum.constFind(num);
-    return it == m_byNum.constEnd() ? nullptr : &m_entries[size_t(*it)];
+    const int at = m_byNum.value(num);
+    return at < 0 ? nullptr : &m_entries[size_t(at)];
 }
 
 void ServerTable::append(qint32 num, qint64 position) {
@@ -13,12 +13,11 @@ void ServerTable::append(qint32 num, qint64 position) {
 }
 
 void ServerTable::remove(qint32 num) {
-    auto it = m_byNum.constFind(num);
-    if (it == m_byNum.constEnd()) return;
-    const int at = *it;
-    m_byNum.erase(it);
+    const int at = m_byNum.value(num);
+    if (at < 0) return;
+    m_byNum.remove(num);
     m_entries.erase(m_entries.begin() + at);
-    for (int i = at; i < count(); ++i) m_byNum[m_entries[size_t(i)].num] = i;
+    for (int i = at; i < count(); ++i) m_byNum.insert(m_entries[size_t(i)].num, i);
 }
 
 void ServerTable::clear() {

@@ -2,7 +2,9 @@
 // ServerTable: the index of the servers of the connection, from server number to the place
 // of its image in the scratch file, in the order the servers were first seen.
 
-#include <QHash>
+#include "foundation/number_index.h"
+
+#include <QtGlobal>
 #include <vector>
 
 namespace torvane {
@@ -27,7 +29,7 @@ public:
 
 private:
     std::vector<ServerEntry> m_entries;
-    QHash<qint32, int> m_byNum;  // num -> index into m_entries
+    NumberIndex m_byNum;  // num -> index into m_entries
 };
 
 }  // namespace torvane

@@ -25,8 +25,8 @@ shared_info DecodeSharedFileInfo(QByteArrayView body) {
 }
 
 shared_info* SharedTable::find(qint32 num) {
-    const auto it = m_index.constFind(num);
-    return it == m_index.constEnd() ? nullptr : &m_entries[size_t(*it)];
+    const int at = m_index.value(num);
+    return at < 0 ? nullptr : &m_entries[size_t(at)];
 }
 
 const shared_info* SharedTable::find(qint32 num) const { return const_cast<SharedTable*>(this)->find(num); }
@@ -39,12 +39,11 @@ shared_info* SharedTable::add(const shared_info& info) {
 }
 
 bool SharedTable::remove(qint32 num) {
-    const auto it = m_index.constFind(num);
-    if (it == m_index.constEnd()) return false;
-    const int at = *it;
-    m_index.erase(it);
+    const int at = m_index.value(num);
+    if (at < 0) return false;
+    m_index.remove(num);
     m_entries.erase(m_entries.begin() + at);
-    for (int i = at; i < int(m_entries.size()); ++i) m_index[m_entries[size_t(i)].num] = i;
+    for (int i = at; i < int(m_entries.size()); ++i) m_index.insert(m_entries[size_t(i)].num, i);
     return true;
 }
 

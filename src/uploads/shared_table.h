@@ -3,6 +3,8 @@
 // counters of SharedFileUpload. One entry per core number, in order of arrival, found by
 // number through an index (the upload list reads its cells from here on every paint).
 
+#include "foundation/number_index.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -38,7 +40,7 @@ public:
 
 private:
     std::vector<shared_info> m_entries;
-    QHash<qint32, int> m_index;  // number -> position in m_entries
+    NumberIndex m_index;  // number -> position in m_entries
 };
 
 }  // namespace torvane

@@ -241,8 +241,8 @@ int ReportList::insertRecordRows(int row, const QList<qint64>& ids) {
 }
 
 int ReportList::findRecord(qint64 id) const {
-    auto it = m_byId.constFind(id);
-    return it == m_byId.constEnd() ? -1 : m_slots[*it].row;
+    const int slot = m_byId.value(id);
+    return slot < 0 ? -1 : m_slots[slot].row;
 }
 
 bool ReportList::isRecordRow(int row) const {

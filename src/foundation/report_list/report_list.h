@@ -18,6 +18,7 @@
 // model) sees the shown rows. Hidden rows are never selected: what acts on the selection
 // acts on rows the user can see.
 
+#include "foundation/number_index.h"
 #include "foundation/report_list/cell_order.h"
 #include "foundation/report_list/report_row_source.h"
 
@@ -240,7 +241,7 @@ private:
     std::vector<CellKey> m_keys;       // slot -> key of the sort column, while there is one
     QHash<int, Extras> m_extras;       // slot -> data set here
     // Record id -> slot; caption of a text row -> slots of the rows carrying it.
-    QHash<qint64, int> m_byId;
+    NumberIndex m_byId;  // record id -> slot
     QHash<QString, QVarLengthArray<int, 1>> m_byCaption;
 };
 
