@@ -224,8 +224,11 @@ CoreConnection::Stop CoreConnection::cut(bool draining) {
         if (!m_sessionUp || (!draining && !isConnected())) return Stop::Closed;
         switch (m_receiver.next(m_dispatcher)) {
         case Receiver::Step::NeedMore:
-            if (pullFromSocket()) continue;
-            return Stop::Drained;
+            if (!pullFromSocket()) return Stop::Drained;
+            // A huge packet is read in many pieces, and a fast core keeps the kernel's
+            // buffer full: the slice ends on time while the packet is assembled too.
+            if (!draining && m_clock.monotonicMs() >= sliceEnd) return Stop::SliceOver;
+            continue;
         case Receiver::Step::BadFirstPacket:
             return Stop::BadFirstPacket;
         case Receiver::Step::BrokenLength:

@@ -192,6 +192,22 @@ TEST_F(LinkTest, APacketLargerThanTheReadAheadArrivesWhole) {
     EXPECT_EQ(sizes, (QList<qsizetype>{big + 2, 3}));
 }
 
+// A core that sends a huge packet faster than it is read keeps the socket full: the
+// pieces are read one slice at a time, with the event loop's turns between them.
+TEST_F(LinkTest, AHugePacketIsAssembledOverManySlices) {
+    QList<quint64> turns;
+    program->dispatcher().add(200, [&](QByteArrayView) { turns.append(link().pumpTurns()); });
+    ASSERT_TRUE(handshake());
+    const quint64 before = link().pumpTurns();
+    clock.setStepPerReadingMs(CoreConnection::DispatchSliceMs);  // every piece fills a slice
+    constexpr qsizetype Pieces = 16;
+    core.sendRaw(FramePacket(200, QByteArray(Pieces * CoreConnection::ReadChunkBytes, 'h')));
+    ASSERT_TRUE(waitUntil([&] { return !turns.isEmpty(); }, 20000));
+    // Between two pump turns a read notification may take one more piece, outside the
+    // pump: at least every other piece took a turn of its own. (Read in one go: 1 or 2.)
+    EXPECT_GE(turns.first() - before, quint64(Pieces / 2 - 1));
+}
+
 TEST_F(LinkTest, BrokenLengthFieldsCloseTheConnectionWithALine) {
     const struct {
         const char* bytes;
