@@ -58,6 +58,14 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     drawCell(painter, opt);
 }
 
+const QString& ListRowDelegate::fontKey(const QFont& font) const {
+    if (m_fontKey.isEmpty() || !font.isCopyOf(m_keyedFont)) {
+        m_keyedFont = font;
+        m_fontKey = font.key();
+    }
+    return m_fontKey;
+}
+
 void ListRowDelegate::drawCell(QPainter* painter, const QStyleOptionViewItem& option) const {
     QStyle* style = option.widget ? option.widget->style() : QApplication::style();
     if (option.text.isEmpty() || NeedsTheStyle(option)) {
@@ -74,7 +82,7 @@ void ListRowDelegate::drawCell(QPainter* painter, const QStyleOptionViewItem& op
     const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
     if (area.width() <= 0) return;
     const QString key = QString::number(area.width()) + QChar(u'\x1f') + QString::number(int(option.textElideMode)) +
-                        QChar(u'\x1f') + option.font.key() + QChar(u'\x1f') + option.text;
+                        QChar(u'\x1f') + fontKey(option.font) + QChar(u'\x1f') + option.text;
     QStaticText* text = m_texts.object(key);
     if (!text) {
         const QFontMetrics metrics(option.font);
@@ -88,9 +96,8 @@ void ListRowDelegate::drawCell(QPainter* painter, const QStyleOptionViewItem& op
     if (group == QPalette::Normal && !(option.state & QStyle::State_Active)) group = QPalette::Inactive;
     // The line's ink (ascent and the underscore's depth) is what is centred, so it keeps
     // clear of the row's last pixel line, where the grid line goes.
-    const QString fontKey = option.font.key();
-    auto depth = m_depths.constFind(fontKey);
-    if (depth == m_depths.cend()) depth = m_depths.insert(fontKey, inkBelowBaseline(option.font));
+    auto depth = m_depths.constFind(fontKey(option.font));
+    if (depth == m_depths.cend()) depth = m_depths.insert(fontKey(option.font), inkBelowBaseline(option.font));
     const int ascent = QFontMetrics(option.font).ascent();
     const QSize size(int(std::ceil(text->size().width())), ascent + *depth);
     const QRect place = QStyle::alignedRect(option.direction, option.displayAlignment, size, area);

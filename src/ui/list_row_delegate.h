@@ -37,6 +37,11 @@ private:
     // Laid-out texts by (text, width, font, elide mode): a repaint draws what it drew before.
     mutable QCache<QString, QStaticText> m_texts;
     mutable QHash<QString, int> m_depths;  // inkBelowBaseline by font key
+    // The key of the font drawn last: every cell of a view has the same font, and making
+    // a font's key takes longer than drawing the cell's cached text.
+    mutable QFont m_keyedFont;
+    mutable QString m_fontKey;
+    const QString& fontKey(const QFont& font) const;
 };
 
 }  // namespace torvane
