@@ -34,9 +34,8 @@ public:
     // of packets of a microsecond or less, and a read of the clock per packet was a
     // twentieth of the work.
     static constexpr int PacketsPerClockRead = 16;
-    // Bytes read ahead of the packet being assembled. The rest waits in the socket's
-    // buffer and beyond it in the kernel, so a core that sends faster than we dispatch is
-    // slowed down instead of filling memory.
+    // Bytes read ahead of the packet being assembled. The rest waits in the kernel, so a
+    // core that sends faster than we dispatch is slowed down instead of filling memory.
     static constexpr qint64 ReadAheadBytes = 4 * 1024 * 1024;
     // The most one read from the socket takes: the bytes go straight from the kernel into
     // the receive buffer (the socket keeps no buffer of its own), in pieces small enough

@@ -43,11 +43,8 @@ void Receiver::dropCut() {
 }
 
 void Receiver::append(QByteArrayView bytes) {
-    // A 32-bit counter, as shown in the diagnostic line; it wraps on very long sessions.
-    m_receivedBytes = qint32(quint32(m_receivedBytes) + quint32(bytes.size()));
-    holdWhileDispatching();
-    dropCut();
-    m_buffer.append(bytes.data(), bytes.size());
+    std::memcpy(appendSpace(bytes.size()), bytes.data(), size_t(bytes.size()));
+    appended(bytes.size());
 }
 
 char* Receiver::appendSpace(qsizetype n) {
@@ -61,6 +58,7 @@ char* Receiver::appendSpace(qsizetype n) {
 void Receiver::appended(qsizetype k) {
     k = std::clamp<qsizetype>(k, 0, m_buffer.size() - m_filled);
     m_buffer.resize(m_filled + k);
+    // A 32-bit counter, as shown in the diagnostic line; it wraps on very long sessions.
     m_receivedBytes = qint32(quint32(m_receivedBytes) + quint32(k));
 }
 

@@ -52,7 +52,6 @@ QByteArrayView WireReader::take(qsizetype n) {
     return part;
 }
 
-
 QByteArray WireReader::string() {
     qint64 count = int16();
     if (count == 0xffff) count = uint32();
