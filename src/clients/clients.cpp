@@ -29,7 +29,9 @@ Clients::Clients(Dispatcher& dispatcher, LinkHooks& hooks, ShellState& shell, QO
       m_shell(shell),
       m_friends(*MakeReportList(FriendsListDefinition, this)),
       m_browsedFiles(*MakeReportList(BrowsedFilesDefinition, this)) {
-    dispatcher.add(opcode::ClientInfo, [this](QByteArrayView b) { onClientInfo(b); });
+    dispatcher.addStaged<std::unique_ptr<client_info>>(
+        opcode::ClientInfo, [](QByteArrayView b) { return std::make_unique<client_info>(DecodeClientInfo(b)); },
+        [this](std::unique_ptr<client_info>&& c) { onClientInfo(std::move(c)); });
     dispatcher.add(opcode::ClientState, [this](QByteArrayView b) { onClientState(b); });
     dispatcher.add(opcode::ClientFile, [this](QByteArrayView b) { onClientFile(b); });
     hooks.onConnected(ConnectStep::Tables, [this] { m_table.clear(); });
@@ -54,16 +56,15 @@ QString Clients::cellText(qint64 id, int column) const {
     }
 }
 
-void Clients::onClientInfo(QByteArrayView body) {
-    client_info c = DecodeClientInfo(body);
-    const qint32 num = c.num;
-    const bool isFriend = c.client_type == 1;
+void Clients::onClientInfo(std::unique_ptr<client_info> c) {
+    const qint32 num = c->num;
+    const bool isFriend = c->client_type == 1;
     if (client_info* known = m_table.find(num)) {
-        known->state = c.state;
-        known->client_type = c.client_type;
-        known->name = c.name;
-    } else if (c.state != '7') {
-        m_table.append(std::make_unique<client_info>(std::move(c)));
+        known->state = c->state;
+        known->client_type = c->client_type;
+        known->name = std::move(c->name);
+    } else if (c->state != '7') {
+        m_table.append(std::move(c));
     }
     // A friend's row reads its record; a host already removed that the table never
     // knew gets none, as nothing would ever take that row away again.

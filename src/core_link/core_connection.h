@@ -4,6 +4,7 @@
 
 #include "core_link/link_hooks.h"
 #include "protocol/core_sender.h"
+#include "protocol/decode_ahead.h"
 #include "protocol/dispatcher.h"
 #include "protocol/protocol_log.h"
 #include "protocol/receiver.h"
@@ -41,6 +42,11 @@ public:
     // the receive buffer (the socket keeps no buffer of its own), in pieces small enough
     // to be cut while they are still in the processor's cache.
     static constexpr qint64 ReadChunkBytes = 256 * 1024;
+    // A burst is read ahead on a second thread in runs of whole packets of at most this
+    // many bytes; it counts as a burst once this many bytes wait. Less is dispatched as it
+    // comes, without the hand-over.
+    static constexpr qsizetype RunBytes = 64 * 1024;
+    static constexpr qsizetype BurstBytes = 64 * 1024;
 
     CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Settings& settings, Console& console,
                    ShellState& shell, Prompter& prompter, Clock& clock, QObject* parent = nullptr);
@@ -77,6 +83,8 @@ public:
     bool receiveBusy() const { return m_busy; }  // ReceiveBusy
     // Turns of the event loop in which the receive pump cut packets, for diagnostics.
     quint64 pumpTurns() const { return m_pumpTurns; }
+    // Runs of packets handed to the reading-ahead thread, for diagnostics.
+    quint64 runsReadAhead() const { return m_runsReadAhead; }
     const Receiver& receiver() const { return m_receiver; }
     qint64 lastReconnectAllTime = 0;
     double nextServerCleanupTime = 0;
@@ -96,6 +104,7 @@ private:
     bool pullFromSocket();
     void pump();
     Stop cut(bool draining);
+    void handOverRuns();
     void schedulePump();
     void failAttempt(const QString& errorText);
     void closeConnection();  // closes and runs the disconnected handling
@@ -117,10 +126,12 @@ private:
 
     QTcpSocket m_socket;
     Receiver m_receiver;
+    DecodeAhead m_ahead{m_dispatcher};
     QTimer m_reconnect;
     QTimer m_connectTimeout;
     QTimer m_pumpTimer;
     quint64 m_pumpTurns = 0;
+    quint64 m_runsReadAhead = 0;
     bool m_busy = false;  // a pump pass is running (a decoder may open a nested event loop)
     bool m_closing = false;
     // A read found the connection closed by the core or broken. The socket says so only

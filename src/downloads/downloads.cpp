@@ -71,7 +71,9 @@ Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Command
     m_running.setRowSource(&m_runningRows);
     m_finished.setRowSource(&m_finishedRows);
     m_shared.setRowSource(&m_sharedRows);
-    dispatcher.add(opcode::FileInfo, [this](QByteArrayView b) { onFileInfo(b); });
+    dispatcher.addStaged<std::unique_ptr<file_info>>(
+        opcode::FileInfo, [](QByteArrayView b) { return std::make_unique<file_info>(DecodeFileInfo(b)); },
+        [this](std::unique_ptr<file_info>&& f) { onFileInfo(std::move(f)); });
     dispatcher.add(opcode::FileDownloaded, [this](QByteArrayView b) { onFileDownloaded(b); });
     dispatcher.add(opcode::FileAvailability, [](QByteArrayView) {});  // accepted, not read
     dispatcher.add(opcode::FileAddSource, [this](QByteArrayView b) { onFileAddSource(b); });
@@ -120,8 +122,7 @@ void Downloads::repaintAll() {
 
 // ---- FileInfo ------------------------------------------------------------------------
 
-void Downloads::onFileInfo(QByteArrayView body) {
-    auto fresh = std::make_unique<file_info>(DecodeFileInfo(body));
+void Downloads::onFileInfo(std::unique_ptr<file_info> fresh) {
     const qint32 num = fresh->num;
     const file_info* known = m_files.find(num);
     const bool wasRunning = known && known->isRunning();

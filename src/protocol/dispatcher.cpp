@@ -5,27 +5,76 @@
 
 namespace torvane {
 
+namespace {
+quint16 OpcodeOf(QByteArrayView body) { return quint16(DecodeInt(body.first(std::min<qsizetype>(2, body.size())))); }
+}  // namespace
+
 void Dispatcher::add(quint16 opcode, Decoder decoder) {
     if (m_decoders.size() <= opcode) m_decoders.resize(opcode + 1);
-    m_decoders[opcode] = std::move(decoder);
+    m_decoders[opcode] = Entry{std::move(decoder), {}};
+}
+
+void Dispatcher::addStages(quint16 opcode, Stages stages) {
+    // Run whole, for dispatch(): both stages at once.
+    add(opcode, [read = stages.read, apply = stages.apply](QByteArrayView body) { apply(*read(body)); });
+    m_decoders[opcode].staged = std::move(stages);
 }
 
 bool Dispatcher::handles(quint16 opcode) const {
-    return opcode < m_decoders.size() && bool(m_decoders[opcode]);
+    return opcode < m_decoders.size() && bool(m_decoders[opcode].decoder);
+}
+
+bool Dispatcher::readsAhead(quint16 opcode) const {
+    return opcode < m_decoders.size() && bool(m_decoders[opcode].staged.read);
+}
+
+const Dispatcher::Entry* Dispatcher::entry(QByteArrayView body) const {
+    const quint16 opcode = OpcodeOf(body);
+    return handles(opcode) ? &m_decoders[opcode] : nullptr;
+}
+
+template <class Run>
+bool Dispatcher::guarded(QByteArrayView body, Run run) const {
+    try {
+        run();
+        return true;
+    } catch (const DecodeError& e) {
+        reject(OpcodeOf(body), body.size(), e.what());  // our own texts: never a byte of the payload
+    } catch (...) {
+        reject(OpcodeOf(body), body.size(), "the decoder failed");
+    }
+    return false;  // a malformed body costs only its own packet
 }
 
 bool Dispatcher::dispatch(QByteArrayView body) const {
-    const auto opcode = quint16(DecodeInt(body.first(std::min<qsizetype>(2, body.size()))));
-    if (!handles(opcode)) return false;
+    const Entry* e = entry(body);
+    return e && guarded(body, [&] { e->decoder(body); });
+}
+
+Dispatcher::ReadAhead Dispatcher::readAhead(QByteArrayView body) const {
+    ReadAhead result;
+    const quint16 opcode = OpcodeOf(body);
+    if (!readsAhead(opcode)) return result;
+    // Refusals are counted and logged when the packet's turn comes, in order.
     try {
-        m_decoders[opcode](body);
-        return true;
+        result.record = m_decoders[opcode].staged.read(body);
     } catch (const DecodeError& e) {
-        reject(opcode, body.size(), e.what());  // our own texts: never a byte of the payload
+        result.refusal = e.what();
     } catch (...) {
-        reject(opcode, body.size(), "the decoder failed");
+        result.refusal = "the decoder failed";
     }
-    return false;  // a malformed body costs only its own packet
+    return result;
+}
+
+bool Dispatcher::dispatchRead(QByteArrayView body, ReadAhead& read) const {
+    const Entry* e = entry(body);
+    // Not staged, or not read ahead after all: run whole.
+    if (!e || !e->staged.apply || (!read.record && read.refusal.empty())) return dispatch(body);
+    if (!read.record) {
+        reject(OpcodeOf(body), body.size(), read.refusal.c_str());
+        return false;
+    }
+    return guarded(body, [&] { e->staged.apply(*read.record); });
 }
 
 void Dispatcher::reject(quint16 opcode, qsizetype length, const char* reason) const {

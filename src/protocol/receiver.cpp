@@ -71,13 +71,16 @@ qsizetype Receiver::frontPacketSize() const {
 
 int Receiver::spinnerIndex() const { return int(std::nearbyint(m_activityPhase)); }
 
-Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
-    if (buffered() < 6) return Step::NeedMore;
-
+void Receiver::advancePhase() {
     // The phase resets once it rounds to 4: ties go to the even integer (the default
     // rounding mode), so from 3.5 on, which the 351st pass reaches.
     m_activityPhase += 0.01f;
     if (m_activityPhase >= 3.5f) m_activityPhase = 0;
+}
+
+Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
+    if (buffered() < 6) return Step::NeedMore;
+    advancePhase();
 
     const char* front = m_buffer.constData() + m_head;
     const qint32 length = lengthField(front);
@@ -115,6 +118,22 @@ Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
         m_head = 0;
     }
     return Step::Dispatched;
+}
+
+qsizetype Receiver::cutRun(QByteArray& run, qsizetype room) {
+    if (m_firstPacketPending) return 0;
+    const char* const start = m_buffer.constData() + m_head;
+    const qsizetype available = std::min(buffered(), room);
+    qsizetype taken = 0;
+    while (available - taken >= 6) {
+        const qint32 length = lengthField(start + taken);
+        if (length < 2 || length > MaxPacketLength || qsizetype(length) + 4 > available - taken) break;
+        taken += qsizetype(length) + 4;
+        advancePhase();  // a pass of the cutting loop, as next() counts one
+    }
+    run.append(start, taken);
+    m_head += taken;
+    return taken;
 }
 
 }  // namespace torvane

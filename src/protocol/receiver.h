@@ -37,6 +37,12 @@ public:
     // One pass of the cutting loop: advances the activity phase whenever at least 6 bytes
     // wait, then cuts and dispatches the front packet if it is complete.
     Step next(const Dispatcher& dispatcher);
+    // Moves whole packets off the front to the end of `run` (length fields included), as
+    // many as fit in `room` bytes, to be dispatched later in the same order (DecodeAhead).
+    // Stops at what next() must handle itself: the first packet of a session, a broken
+    // length field, a packet not complete yet or one larger than `room`. Returns the bytes
+    // moved.
+    qsizetype cutRun(QByteArray& run, qsizetype room);
 
     qsizetype buffered() const { return m_buffer.size() - m_head; }
     // Memory of the buffer. Up to KeptCapacity is kept between reads (what the reads of a
@@ -54,6 +60,7 @@ public:
     qint32 lastLength() const { return m_lastLength; }  // length field of the last pass
 
 private:
+    void advancePhase();
     void dropCut();  // forgets the bytes already cut, when they are half the buffer or more
     // While a decoder reads a body out of the buffer, whatever would move or free the
     // buffer first keeps the bytes it had (shared, so the buffer itself goes on alone).

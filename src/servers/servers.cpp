@@ -30,6 +30,12 @@ const ListDefinition ServerListDefinition{
     ReportList::SortStyle::Toggle,
     {SvNetwork, SvAddress, SvState, SvInfo}};
 
+// The first stage of a server record, on the reading-ahead thread: the body only.
+server_info ReadServerInfo(QByteArrayView body) {
+    if (std::optional<server_info> s = DecodeServerInfo(body)) return std::move(*s);
+    throw DecodeError("server record cut short");
+}
+
 // "host" or "host:port"; the whois port when none is given or it is not a port number.
 WhoisEndpoint endpointOf(const QString& text) {
     WhoisEndpoint e;
@@ -58,7 +64,8 @@ Servers::Servers(Settings& settings, Console& console, Dispatcher& dispatcher, L
       m_programDir(programDir.endsWith('/') ? programDir : programDir + '/'),
       m_file([&console](const QString& line) { console.addLine(line); }) {
     m_list.setRowSource(this);
-    dispatcher.add(opcode::ServerInfo, [this](QByteArrayView b) { onServerInfo(b); });
+    dispatcher.addStaged<server_info>(opcode::ServerInfo, ReadServerInfo,
+                                      [this](server_info&& s) { UpdateServer(std::move(s), true); });
     dispatcher.add(opcode::ServerState, [this](QByteArrayView b) { onServerState(b); });
     hooks.onConnected(ConnectStep::LookupThread, [this] { startLookups(); });
     hooks.onConnected(ConnectStep::ServerScratch, [this] { opened(); });
@@ -142,11 +149,6 @@ const server_info* Servers::cached(qint32 num) const {
     m_cache = ServerFromImage(m_file.read(entry->position, ServerImageSize));
     m_cacheValid = true;
     return &m_cache;
-}
-
-void Servers::onServerInfo(QByteArrayView body) {
-    if (std::optional<server_info> s = DecodeServerInfo(body)) UpdateServer(std::move(*s), true);
-    else throw DecodeError("server record cut short");
 }
 
 void Servers::onServerState(QByteArrayView body) {

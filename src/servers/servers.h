@@ -50,7 +50,6 @@ public:
     // says so once per text and connection (the row's address with it), not on every paint.
     void reportMissingFlag(const QString& country, const QString& addressCell);
 
-    void onServerInfo(QByteArrayView body);
     void onServerState(QByteArrayView body);
     void UpdateServer(server_info incoming, bool full);
     void ApplyServerCountry(qint32 num, const QByteArray& country);

@@ -160,6 +160,48 @@ TEST(Receiver, BrokenLengthFieldsStopTheStreamWithoutReadingOrWaiting) {
     EXPECT_EQ(r.frontPacketSize(), 64 * 1024 * 1024 + 4);
 }
 
+// Runs for reading ahead take whole packets off the front, within their room, and leave
+// everything else where next() handles it as before.
+TEST(Receiver, CutRunTakesWholePacketsAndStopsWhereNextMustDecide) {
+    const QByteArray a = FramePacket(19, "aaaa");   // 10 bytes framed
+    const QByteArray b = FramePacket(46, "bbbbbbbbbbbbbb");  // 20
+    const QByteArray c = FramePacket(200, "cc");    // 8
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qsizetype room;
+        QByteArray run;            // what the run gets
+        Receiver::Step thenNext;   // what next() says of what is left
+    } cases[] = {
+        {"all whole packets", a + b + c, 1000, a + b + c, Receiver::Step::NeedMore},
+        {"the room ends after a packet", a + b + c, 30, a + b, Receiver::Step::Dispatched},
+        {"the room ends inside one", a + b + c, 29, a, Receiver::Step::Dispatched},
+        {"a packet larger than the room", b + a, 19, {}, Receiver::Step::Dispatched},
+        {"an incomplete packet", a + c.first(7), 1000, a, Receiver::Step::NeedMore},
+        {"a broken length field", a + hex("01 00 00 00 13 00") + b, 1000, a, Receiver::Step::BrokenLength},
+        {"fewer than six bytes", a + c.first(5), 1000, a, Receiver::Step::NeedMore},
+    };
+    for (const auto& t : cases) {
+        Recorder rec;
+        Receiver r = connectedReceiver(rec.dispatcher);
+        r.append(t.bytes);
+        QByteArray run = "old";  // appended to
+        EXPECT_EQ(r.cutRun(run, t.room), t.run.size()) << t.what;
+        EXPECT_EQ(run, "old" + t.run) << t.what;
+        EXPECT_EQ(r.buffered(), t.bytes.size() - t.run.size()) << t.what;
+        EXPECT_EQ(r.next(rec.dispatcher), t.thenNext) << t.what;
+    }
+    // A session's first packet is next()'s to judge.
+    Recorder rec;
+    Receiver r;
+    r.reset();
+    r.append(fakecore::coreProtocolShort(11) + a);
+    QByteArray run;
+    EXPECT_EQ(r.cutRun(run, 1000), 0);
+    EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::Dispatched);
+    EXPECT_EQ(r.cutRun(run, 1000), a.size());
+}
+
 TEST(Receiver, UnknownOpcodesAndFailingDecodersCostOnlyTheirOwnPacket) {
     Recorder rec;
     rec.dispatcher.add(43, [](QByteArrayView) { throw DecodeError("bad body"); });

@@ -1,0 +1,145 @@
+#include "protocol/decode_ahead.h"
+
+#include "foundation/wire/wire_codec.h"
+#include "protocol/protocol_log.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace torvane {
+
+namespace {
+// The frames were cut whole and checked by the receiver: each is a sane length field and
+// that many bytes.
+QByteArrayView BodyAt(const QByteArray& frames, qsizetype offset) {
+    const qint32 length = qFromLittleEndian<qint32>(frames.constData() + offset);
+    return QByteArrayView(frames.constData() + offset + 4, length);
+}
+}  // namespace
+
+DecodeAhead::DecodeAhead(const Dispatcher& dispatcher) : m_dispatcher(dispatcher) {
+    m_reader = std::thread([this] { readLoop(); });
+}
+
+DecodeAhead::~DecodeAhead() { stop(); }
+
+void DecodeAhead::stop() {
+    {
+        std::lock_guard guard(m_lock);
+        if (m_stopping) return;
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_reader.joinable()) m_reader.join();
+}
+
+void DecodeAhead::readRun(Run& run) const {
+    for (qsizetype at = 0; at < run.frames.size();) {
+        const QByteArrayView body = BodyAt(run.frames, at);
+        run.reads.push_back(m_dispatcher.readAhead(body));
+        at += 4 + body.size();
+    }
+}
+
+void DecodeAhead::readLoop() {
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        Run* run = nullptr;
+        m_wake.wait(lock, [&] {
+            // Runs are read in order; the owner may have taken the oldest ones itself.
+            const auto waiting = std::find_if(m_runs.begin(), m_runs.end(),
+                                              [](const Run& r) { return r.state == Run::State::Waiting; });
+            run = waiting == m_runs.end() ? nullptr : &*waiting;
+            return m_stopping || run;
+        });
+        if (m_stopping) return;
+        // The owner removes only runs already read, and clear() waits while one is being
+        // read: this one stays where it is.
+        run->state = Run::State::Reading;
+        m_readerBusy = true;
+        lock.unlock();
+        readRun(*run);
+        lock.lock();
+        m_readerBusy = false;
+        run->state = Run::State::Read;
+        m_done.notify_all();
+    }
+}
+
+void DecodeAhead::submit(QByteArray frames) {
+    if (frames.isEmpty()) return;
+    ++m_pending;
+    {
+        std::lock_guard guard(m_lock);
+        m_runs.push_back(Run{std::move(frames), {}, Run::State::Waiting});
+        if (m_stopping) return;  // no reader any more: the run is read when it is taken
+    }
+    m_wake.notify_one();
+}
+
+bool DecodeAhead::applyNext() {
+    if (!m_hasCurrent) {
+        if (m_pending == 0) return false;
+        std::unique_lock lock(m_lock);
+        Run& front = m_runs.front();
+        if (front.state == Run::State::Waiting) {
+            // The reader has not come to it (it is not running at the moment, or not at
+            // all): reading it here beats waiting for it.
+            front.state = Run::State::Reading;
+            lock.unlock();
+            readRun(front);
+            lock.lock();
+            front.state = Run::State::Read;
+        }
+        // Being read: a run is small, so it is ready in a fraction of a millisecond.
+        m_done.wait(lock, [&] { return front.state == Run::State::Read; });
+        m_current = std::move(front);
+        m_runs.pop_front();
+        m_offset = 0;
+        m_index = 0;
+        m_hasCurrent = true;
+    }
+
+    const QByteArrayView body = BodyAt(m_current.frames, m_offset);
+    Dispatcher::ReadAhead& read = m_current.reads[m_index];
+    m_offset += 4 + body.size();
+    ++m_index;
+    qCDebug(lcProtocol) << "received opcode" << quint16(DecodeInt(body.first(2))) << "length" << body.size();
+    {
+        // A decoder may end the connection, which clears the runs, or wait in an event
+        // loop of its own: the run it reads stays until it returns.
+        ++m_applying;
+        m_dispatcher.dispatchRead(body, read);
+        --m_applying;
+    }
+    if (m_clearedWhileApplying && m_applying == 0) {
+        m_clearedWhileApplying = false;
+        m_hasCurrent = false;
+        m_current = Run();
+        return true;
+    }
+    if (m_hasCurrent && m_offset >= m_current.frames.size()) {
+        m_hasCurrent = false;
+        m_current = Run();
+        --m_pending;
+    }
+    return true;
+}
+
+void DecodeAhead::clear() {
+    std::unique_lock lock(m_lock);
+    m_done.wait(lock, [this] { return !m_readerBusy; });
+    m_runs.clear();
+    lock.unlock();
+    m_pending = 0;
+    if (m_applying > 0) {
+        // The run being applied stays until its packet returns; then it goes.
+        m_clearedWhileApplying = true;
+        return;
+    }
+    m_hasCurrent = false;
+    m_current = Run();
+}
+
+}  // namespace torvane

@@ -1,0 +1,74 @@
+#pragma once
+// Reads the packets of a burst ahead, on a thread of its own: while the owning thread
+// applies one run of packets to the tables, the records of the next runs are being made.
+// Runs are applied strictly in the order they were handed over, and so are the packets
+// in them; a packet whose opcode is not staged is dispatched whole when its turn comes.
+
+#include "protocol/dispatcher.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace torvane {
+
+class DecodeAhead {
+public:
+    // Runs handed over and not yet applied, at most; the owner stops cutting at this many.
+    static constexpr int MaxRuns = 16;
+
+    explicit DecodeAhead(const Dispatcher& dispatcher);
+    ~DecodeAhead();
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+    // Whole frames (length fields included), as Receiver::cutRun cuts them.
+    void submit(QByteArray frames);
+    // Runs handed over and not applied to their end.
+    int pending() const { return m_pending; }
+
+    // Dispatches the next packet in order; false when nothing is pending. A run the reader
+    // has not begun is read here; one it is reading is waited for.
+    bool applyNext();
+
+    // Forgets every run (the connection ended). A packet being applied right now finishes;
+    // nothing after it is.
+    void clear();
+    // Ends the reading thread; runs handed over afterwards are read when applied.
+    void stop();
+
+private:
+    struct Run {
+        enum class State { Waiting, Reading, Read };
+        QByteArray frames;
+        std::vector<Dispatcher::ReadAhead> reads;  // one per frame once read
+        State state = State::Waiting;
+    };
+    void readLoop();
+    void readRun(Run& run) const;
+
+    const Dispatcher& m_dispatcher;
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;  // the reader: a run to read, or stop
+    std::condition_variable m_done;  // the owner: a run was read, or the reader went idle
+    std::deque<Run> m_runs;          // in order, oldest first
+    bool m_readerBusy = false;
+    bool m_stopping = false;
+    std::thread m_reader;
+
+    // The owner's side, touched by its thread only.
+    int m_pending = 0;
+    Run m_current;                    // the run being applied
+    qsizetype m_offset = 0;           // its next frame
+    std::size_t m_index = 0;          // and that frame's read
+    bool m_hasCurrent = false;
+    int m_applying = 0;               // dispatches running (one inside another's event loop counts)
+    bool m_clearedWhileApplying = false;
+};
+
+}  // namespace torvane
