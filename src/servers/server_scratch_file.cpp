@@ -30,6 +30,9 @@ bool ServerScratchFile::open(const QString& path) {
         fail(QStringLiteral("protect"), errno);
         return false;
     }
+    m_stopping = false;
+    m_refusedError = 0;
+    m_writer = std::thread([this] { writerLoop(); });
     return true;
 }
 
@@ -42,6 +45,7 @@ void ServerScratchFile::fail(const QString& what, int error) {
 
 void ServerScratchFile::write(qint64 position, const QByteArray& image) {
     if (!m_open) return;
+    takeRefused();
     m_end = std::max(m_end, position + image.size());
     if (!m_writable) return keepInMemory(position, image);
     const qint64 runEnd = m_runAt + m_run.size();
@@ -49,12 +53,12 @@ void ServerScratchFile::write(qint64 position, const QByteArray& image) {
         std::memcpy(m_run.data() + (position - m_runAt), image.constData(), size_t(image.size()));
         return;
     }
-    const bool overlapsRun = !m_run.isEmpty() && position < runEnd && position + image.size() > m_runAt;
     if (!m_run.isEmpty() && position != runEnd) {
-        // Elsewhere in the file: written at once, after the run if the two overlap.
+        // Elsewhere in the file: handed over at once, after the run if the two overlap
+        // (the thread writes in order).
+        const bool overlapsRun = position < runEnd && position + image.size() > m_runAt;
         if (overlapsRun) flush();
-        if (!writeToDisk(position, image)) keepInMemory(position, image);
-        return;
+        return handOver(position, image);
     }
     if (m_run.isEmpty()) {
         m_runAt = position;
@@ -66,23 +70,87 @@ void ServerScratchFile::write(qint64 position, const QByteArray& image) {
 
 void ServerScratchFile::flush() {
     if (m_run.isEmpty()) return;
-    const QByteArray run = std::exchange(m_run, QByteArray());
-    if (!m_writable || !writeToDisk(m_runAt, run)) keepInMemory(m_runAt, run);
+    takeRefused();
+    QByteArray run = std::exchange(m_run, QByteArray());
+    if (m_writable) handOver(m_runAt, std::move(run));
+    else keepInMemory(m_runAt, run);
 }
 
-bool ServerScratchFile::writeToDisk(qint64 position, QByteArrayView bytes) {
-    if (!m_writable) return false;
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(m_fd, bytes.constData() + done, size_t(bytes.size() - done), position + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            fail(QStringLiteral("write"), n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        done += n;
+void ServerScratchFile::handOver(qint64 position, QByteArray bytes) {
+    if (m_fd < 0) return keepInMemory(position, bytes);
+    {
+        std::unique_lock lock(m_lock);
+        // A disk slower than the core: wait rather than gather without end.
+        m_idle.wait(lock, [&] { return m_queuedBytes < MaxQueuedBytes || m_refusedError != 0; });
+        m_queuedBytes += bytes.size();
+        m_queue.push_back(Write{position, std::move(bytes)});
     }
-    return true;
+    m_wake.notify_one();
+}
+
+void ServerScratchFile::writerLoop() {
+    std::unique_lock lock(m_lock);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || (!m_queue.empty() && m_refusedError == 0); });
+        if (m_stopping) return;
+        // Only this thread removes the front, and the owner adds at the back.
+        const Write& next = m_queue.front();
+        m_writing = true;
+        lock.unlock();
+        int error = 0;
+        for (qint64 done = 0; done < next.bytes.size();) {
+            const ssize_t n = ::pwrite(m_fd, next.bytes.constData() + done, size_t(next.bytes.size() - done),
+                                       next.position + done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            done += n;
+        }
+        lock.lock();
+        m_writing = false;
+        if (error != 0) {
+            m_refusedError = error;  // the write stays queued; the owner takes it to memory
+        } else {
+            m_queuedBytes -= next.bytes.size();
+            m_queue.pop_front();
+        }
+        m_idle.notify_all();
+    }
+}
+
+void ServerScratchFile::waitWritten() {
+    {
+        std::unique_lock lock(m_lock);
+        m_idle.wait(lock, [this] { return m_queue.empty() || (m_refusedError != 0 && !m_writing); });
+    }
+    takeRefused();
+}
+
+void ServerScratchFile::takeRefused() {
+    if (m_refusedError == 0 || !m_writable) return;
+    std::deque<Write> unwritten;
+    {
+        std::unique_lock lock(m_lock);
+        m_idle.wait(lock, [this] { return !m_writing; });
+        unwritten.swap(m_queue);
+        m_queuedBytes = 0;
+    }
+    fail(QStringLiteral("write"), m_refusedError);
+    for (const Write& w : unwritten) keepInMemory(w.position, w.bytes);
+}
+
+void ServerScratchFile::stopWriter() {
+    if (!m_writer.joinable()) return;
+    {
+        std::lock_guard guard(m_lock);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_writer.join();
+    m_queue.clear();
+    m_queuedBytes = 0;
 }
 
 void ServerScratchFile::keepInMemory(qint64 position, const QByteArray& bytes) {
@@ -106,6 +174,12 @@ QByteArray ServerScratchFile::fromRun(qint64 runAt, const QByteArray& run, qint6
 QByteArray ServerScratchFile::read(qint64 position, int size) const {
     if (!m_open || size <= 0) return {};
     if (QByteArray bytes = fromRun(m_runAt, m_run, position, size); !bytes.isEmpty()) return bytes;
+    {
+        // Not written yet (or refused and not taken to memory yet): the newest write wins.
+        std::lock_guard guard(m_lock);
+        for (auto w = m_queue.crbegin(); w != m_queue.crend(); ++w)
+            if (QByteArray bytes = fromRun(w->position, w->bytes, position, size); !bytes.isEmpty()) return bytes;
+    }
     if (auto it = m_memory.upperBound(position); it != m_memory.begin()) {
         --it;
         if (QByteArray bytes = fromRun(it.key(), *it, position, size); !bytes.isEmpty()) return bytes;
@@ -123,6 +197,7 @@ QByteArray ServerScratchFile::read(qint64 position, int size) const {
 }
 
 void ServerScratchFile::closeAndRemove() {
+    stopWriter();  // what it had not written goes with the file
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -179,6 +180,7 @@ TEST(ServerScratch, PrivateTruncatedAndGoneAfterClose) {
     EXPECT_EQ(file.read(0, ServerImageSize), b);
     EXPECT_EQ(file.read(ServerImageSize, ServerImageSize), b);
     file.flush();
+    file.waitWritten();
     EXPECT_EQ(QFileInfo(path).size(), 2 * ServerImageSize);
     EXPECT_EQ(file.read(0, ServerImageSize), b);
     EXPECT_TRUE(lines.isEmpty());
@@ -217,6 +219,7 @@ TEST(ServerScratch, AFullDiskKeepsServersInMemoryWithOneLine) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     for (int i = 1; i <= 3; ++i) file.write(file.end(), QByteArray(ServerImageSize, char('1' + i)));
     file.flush();
+    file.waitWritten();  // refused while the limit holds
     file.write(ServerImageSize, QByteArray(ServerImageSize, 'x'));  // rewritten in memory
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -239,11 +242,12 @@ TEST(ServerScratch, AppendedImagesWaitInOneRunUntilFlushed) {
     const auto image = [](int i) { return QByteArray(ServerImageSize, char('A' + i % 26)); };
     file.write(0, image(0));
     file.flush();
+    file.waitWritten();
     // The most images a run holds before it is full.
     const int n = int((ServerScratchFile::RunBytes + ServerImageSize - 1) / ServerImageSize) - 1;
     for (int i = 1; i <= n; ++i) file.write(file.end(), image(i));
     EXPECT_EQ(QFileInfo(path).size(), ServerImageSize) << "the run waits";
-    file.write(0, image(99));                            // before the run: at once
+    file.write(0, image(99));                            // before the run: handed over at once
     file.write(5 * ServerImageSize, image(98));          // inside the run: in place
     EXPECT_EQ(QFileInfo(path).size(), ServerImageSize);
     EXPECT_EQ(file.read(0, ServerImageSize), image(99));
@@ -251,9 +255,11 @@ TEST(ServerScratch, AppendedImagesWaitInOneRunUntilFlushed) {
     EXPECT_EQ(file.read(n * ServerImageSize, ServerImageSize), image(n));
     file.write(file.end(), image(n + 1));  // the run fills and goes to disk
     file.write(file.end(), image(n + 2));  // a new one starts
+    file.waitWritten();
     EXPECT_EQ(QFileInfo(path).size(), (n + 2) * ServerImageSize);
     EXPECT_EQ(file.waitingBytes(), ServerImageSize);
     file.flush();
+    file.waitWritten();
     EXPECT_EQ(QFileInfo(path).size(), (n + 3) * ServerImageSize);
     EXPECT_EQ(file.waitingBytes(), 0);
     QFile disk(path);
@@ -263,6 +269,42 @@ TEST(ServerScratch, AppendedImagesWaitInOneRunUntilFlushed) {
         const QByteArray expected = i == 0 ? image(99) : i == 5 ? image(98) : image(i);
         ASSERT_EQ(all.mid(qsizetype(i) * ServerImageSize, ServerImageSize), expected) << "image " << i;
     }
+}
+
+// Runs and rewrites are written by the file's thread while more come: a read always gets
+// the newest image of its place, and the disk ends up with the same.
+TEST(ServerScratch, ReadsSeeTheNewestImageWhileWritesAreUnderway) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("serverlist.tmp");
+    ServerScratchFile file([](const QString&) {});
+    ASSERT_TRUE(file.open(path));
+    constexpr int Images = 4000;  // about a dozen runs
+    QList<QByteArray> newest;
+    const auto image = [](int i, int version) {
+        QByteArray bytes(ServerImageSize, char('a' + version));
+        std::memcpy(bytes.data(), &i, sizeof i);
+        return bytes;
+    };
+    for (int i = 0; i < Images; ++i) {
+        newest.append(image(i, 0));
+        file.write(file.end(), newest.last());
+        // Every 7th image rewrites one handed over a little earlier, likely still queued.
+        if (i % 7 == 6) {
+            const int back = i - 400 >= 0 ? i - 400 : 0;
+            newest[back] = image(back, 1 + i % 20);
+            file.write(qint64(back) * ServerImageSize, newest[back]);
+        }
+    }
+    for (int i = 0; i < Images; ++i)
+        ASSERT_EQ(file.read(qint64(i) * ServerImageSize, ServerImageSize), newest[i]) << "image " << i;
+    file.flush();
+    file.waitWritten();
+    QFile disk(path);
+    ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
+    const QByteArray all = disk.readAll();
+    ASSERT_EQ(all.size(), qint64(Images) * ServerImageSize);
+    for (int i = 0; i < Images; ++i)
+        ASSERT_EQ(all.mid(qsizetype(i) * ServerImageSize, ServerImageSize), newest[i]) << "image " << i;
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST_F(ServersTest, ScratchFileIsPrivateAndGoneAfterDisconnect) {
     for (int n = 1; n <= 5; ++n) core.send(opcode::ServerInfo, serverInfo(n, n % 2 ? 4 : 0));
     settle();
     const QString path = servers->scratchPath();
-    EXPECT_EQ(QFileInfo(path).size(), 6 * 819);  // five servers and the marker
+    // Five servers and the marker, written by the file's thread.
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(path).size() == 6 * 819; })) << QFileInfo(path).size();
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -203,8 +204,10 @@ TEST_F(ServersTest, ARealCoresServersAllLand) {
     }
     EXPECT_EQ(sent, 20001);
     EXPECT_EQ(servers->table().count(), 20001);
-    settle();  // the last images reach the disk in the next turn
-    EXPECT_EQ(QFileInfo(servers->scratchPath()).size(), qint64(servers->table().count()) * 819);
+    settle();  // the last images are handed to the file's thread in the next turn
+    const qint64 expected = qint64(servers->table().count()) * 819;
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(servers->scratchPath()).size() == expected; }))
+        << QFileInfo(servers->scratchPath()).size() << " bytes, not " << expected;
     int active = 0;
     for (int i = 0; i < servers->table().count(); ++i)
         active += servers->record(servers->table().at(i).num)->isActive();
