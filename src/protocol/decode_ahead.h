@@ -63,11 +63,11 @@ private:
 
     // The owner's side, touched by its thread only.
     int m_pending = 0;
-    Run m_current;                    // the run being applied
-    qsizetype m_offset = 0;           // its next frame
-    std::size_t m_index = 0;          // and that frame's read
+    Run m_current;             // the run being applied
+    qsizetype m_offset = 0;    // its next frame
+    std::size_t m_index = 0;   // and that frame's read
     bool m_hasCurrent = false;
-    int m_applying = 0;               // dispatches running (one inside another's event loop counts)
+    int m_applying = 0;  // dispatches running (one inside another's event loop counts)
     bool m_clearedWhileApplying = false;
 };
 
