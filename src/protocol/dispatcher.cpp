@@ -52,29 +52,28 @@ bool Dispatcher::dispatch(QByteArrayView body) const {
 }
 
 Dispatcher::ReadAhead Dispatcher::readAhead(QByteArrayView body) const {
-    ReadAhead result;
     const quint16 opcode = OpcodeOf(body);
-    if (!readsAhead(opcode)) return result;
+    if (!readsAhead(opcode)) return nullptr;
     // Refusals are counted and logged when the packet's turn comes, in order.
     try {
-        result.record = m_decoders[opcode].staged.read(body);
+        return m_decoders[opcode].staged.read(body);
     } catch (const DecodeError& e) {
-        result.refusal = e.what();
+        return std::make_unique<Refusal>(e.what());
     } catch (...) {
-        result.refusal = "the decoder failed";
+        return std::make_unique<Refusal>("the decoder failed");
     }
-    return result;
 }
 
 bool Dispatcher::dispatchRead(QByteArrayView body, ReadAhead& read) const {
     const Entry* e = entry(body);
+    if (!e) return false;
     // Not staged, or not read ahead after all: run whole.
-    if (!e || !e->staged.apply || (!read.record && read.refusal.empty())) return dispatch(body);
-    if (!read.record) {
-        reject(OpcodeOf(body), body.size(), read.refusal.c_str());
+    if (!e->staged.apply || !read) return guarded(body, [&] { e->decoder(body); });
+    if (read->refused) {
+        reject(OpcodeOf(body), body.size(), static_cast<const Refusal&>(*read).reason.c_str());
         return false;
     }
-    return guarded(body, [&] { e->staged.apply(*read.record); });
+    return guarded(body, [&] { e->staged.apply(*read); });
 }
 
 void Dispatcher::reject(quint16 opcode, qsizetype length, const char* reason) const {

@@ -21,11 +21,13 @@ public:
     // A record read ahead, to be applied later. Records of any type travel as this.
     struct Record {
         virtual ~Record() = default;
+        bool refused = false;  // a Refusal
     };
-    // What reading a body ahead gave: a record, or the reason the body was refused.
-    struct ReadAhead {
-        std::unique_ptr<Record> record;
-        std::string refusal;  // our own texts: never a byte of the payload
+    // What reading a body ahead gave: a record, a Refusal, or nothing (not staged).
+    using ReadAhead = std::unique_ptr<Record>;
+    struct Refusal : Record {
+        explicit Refusal(std::string why) : reason(std::move(why)) { refused = true; }
+        std::string reason;  // our own texts: never a byte of the payload
     };
 
     void add(quint16 opcode, Decoder decoder);
