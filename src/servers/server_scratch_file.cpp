@@ -32,7 +32,6 @@ bool ServerScratchFile::open(const QString& path) {
     }
     m_stopping = false;
     m_refusedError = 0;
-    m_writer = std::thread([this] { writerLoop(); });
     return true;
 }
 
@@ -78,6 +77,8 @@ void ServerScratchFile::flush() {
 
 void ServerScratchFile::handOver(qint64 position, QByteArray bytes) {
     if (m_fd < 0) return keepInMemory(position, bytes);
+    // Started with the first write: a connection without servers never starts it.
+    if (!m_writer.joinable()) m_writer = std::thread([this] { writerLoop(); });
     {
         std::unique_lock lock(m_lock);
         // A disk slower than the core: wait rather than gather without end.
