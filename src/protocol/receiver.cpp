@@ -51,7 +51,14 @@ char* Receiver::appendSpace(qsizetype n) {
     holdWhileDispatching();
     dropCut();
     m_filled = m_buffer.size();
-    m_buffer.resize(m_filled + std::max<qsizetype>(n, 0));
+    // A packet larger than the buffer gets its whole room at once (other reads let it grow
+    // by doubling). Grown read by read, it would be copied to a fresh block at every
+    // doubling: for a 60 MB console answer, 60 MB of copies into new pages, the largest of
+    // them in one slice.
+    const qsizetype n0 = std::max<qsizetype>(n, 0);
+    if (const qsizetype packet = frontPacketSize(); packet > 0 && m_head + packet > m_buffer.capacity())
+        m_buffer.reserve(std::max(m_head + packet, m_filled + n0));
+    m_buffer.resize(m_filled + n0);
     return m_buffer.data() + m_filled;
 }
 

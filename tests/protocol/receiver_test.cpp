@@ -202,6 +202,29 @@ TEST(Receiver, CutRunTakesWholePacketsAndStopsWhereNextMustDecide) {
     EXPECT_EQ(r.cutRun(run, 1000), a.size());
 }
 
+// A huge packet's room is taken once its length is known; its bytes are never copied to
+// a larger block while they arrive.
+TEST(Receiver, AHugePacketGetsItsRoomOnceItsLengthIsKnown) {
+    Recorder rec;
+    Receiver r = connectedReceiver(rec.dispatcher);
+    rec.seen.clear();  // the greeting
+    constexpr qsizetype Body = 8 * 1024 * 1024;
+    const QByteArray packet = FramePacket(200, QByteArray(Body - 2, 'h'));
+    constexpr qsizetype Read = 256 * 1024;
+    r.append(QByteArrayView(packet).first(Read));
+    r.append(QByteArrayView(packet).sliced(Read, Read));
+    const qsizetype room = r.heldBytes();
+    EXPECT_GE(room, packet.size());
+    for (qsizetype at = 2 * Read; at < packet.size(); at += Read) {
+        EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::NeedMore);
+        r.append(QByteArrayView(packet).sliced(at, std::min(Read, packet.size() - at)));
+        ASSERT_EQ(r.heldBytes(), room) << "at " << at;
+    }
+    EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::Dispatched);
+    ASSERT_EQ(rec.seen.size(), 1);
+    EXPECT_EQ(rec.seen[0].body.size(), Body);
+}
+
 TEST(Receiver, UnknownOpcodesAndFailingDecodersCostOnlyTheirOwnPacket) {
     Recorder rec;
     rec.dispatcher.add(43, [](QByteArrayView) { throw DecodeError("bad body"); });
