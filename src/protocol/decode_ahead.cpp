@@ -1,5 +1,6 @@
 #include "protocol/decode_ahead.h"
 
+#include "foundation/batch_thread.h"
 #include "foundation/wire/wire_codec.h"
 #include "protocol/protocol_log.h"
 
@@ -43,6 +44,7 @@ void DecodeAhead::readRun(Run& run) const {
 }
 
 void DecodeAhead::readLoop() {
+    MarkAsBatchThread();
     std::unique_lock lock(m_lock);
     for (;;) {
         Run* run = nullptr;
@@ -83,17 +85,25 @@ bool DecodeAhead::applyNext() {
         if (m_pending == 0) return false;
         std::unique_lock lock(m_lock);
         Run& front = m_runs.front();
-        if (front.state == Run::State::Waiting) {
-            // The reader has not come to it (it is not running at the moment, or not at
-            // all): reading it here beats waiting for it.
-            front.state = Run::State::Reading;
+        while (front.state != Run::State::Read) {
+            // Rather than wait, this thread reads too: the front run when the reader has
+            // not come to it (it is not running at the moment, or not at all), else the
+            // next one nobody reads yet. Records that take longer to read than to apply
+            // are then read by both threads.
+            const auto waiting = std::find_if(m_runs.begin(), m_runs.end(),
+                                              [](const Run& r) { return r.state == Run::State::Waiting; });
+            if (waiting == m_runs.end()) {
+                // Being read: a run is small, so it is ready in a fraction of a millisecond.
+                m_done.wait(lock, [&] { return front.state == Run::State::Read; });
+                break;
+            }
+            Run& run = *waiting;
+            run.state = Run::State::Reading;
             lock.unlock();
-            readRun(front);
+            readRun(run);
             lock.lock();
-            front.state = Run::State::Read;
+            run.state = Run::State::Read;
         }
-        // Being read: a run is small, so it is ready in a fraction of a millisecond.
-        m_done.wait(lock, [&] { return front.state == Run::State::Read; });
         m_current = std::move(front);
         m_runs.pop_front();
         m_offset = 0;

@@ -31,8 +31,8 @@ public:
     // Runs handed over and not applied to their end.
     int pending() const { return m_pending; }
 
-    // Dispatches the next packet in order; false when nothing is pending. A run the reader
-    // has not begun is read here; one it is reading is waited for.
+    // Dispatches the next packet in order; false when nothing is pending. While the reader
+    // is busy with the next run, this thread reads a later one nobody has begun.
     bool applyNext();
 
     // Forgets every run (the connection ended). A packet being applied right now finishes;
