@@ -1,5 +1,7 @@
 #include "servers/server_scratch_file.h"
 
+#include "foundation/batch_thread.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -90,6 +92,7 @@ void ServerScratchFile::handOver(qint64 position, QByteArray bytes) {
 }
 
 void ServerScratchFile::writerLoop() {
+    MarkAsBatchThread();
     std::unique_lock lock(m_lock);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || (!m_queue.empty() && m_refusedError == 0); });
