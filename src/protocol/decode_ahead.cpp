@@ -49,7 +49,7 @@ void DecodeAhead::readLoop() {
     for (;;) {
         Run* run = nullptr;
         m_wake.wait(lock, [&] {
-            // Runs are read in order; the owner may have taken the oldest ones itself.
+            // The oldest run nobody reads yet; the owner reads some itself (applyNext).
             const auto waiting = std::find_if(m_runs.begin(), m_runs.end(),
                                               [](const Run& r) { return r.state == Run::State::Waiting; });
             run = waiting == m_runs.end() ? nullptr : &*waiting;
