@@ -96,8 +96,9 @@ QString RateGraphLabel(qint64 bytes) {
 
 QString TimeOfDayText(int seconds) {
     // A zone makes no sense for a span; drop it with the blank before it.
+    static const QRegularExpression zone(QStringLiteral("\\s*\\(?t+\\)?"));
     QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
+    format.remove(zone);
     return QLocale().toString(QTime(0, 0).addSecs(seconds), format.trimmed());
 }
 

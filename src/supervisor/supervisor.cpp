@@ -152,18 +152,20 @@ void Supervisor::statusBar() {
         return;
     }
     const TransferCounters& c = m_counters;
-    m_shell.setSbarText(0, RateLine(SpinnerChar(receiver.spinnerIndex()), c.downloadRate(), c.uploadRate()));
-    m_shell.setSbarText(1, ServersPanel(connectedServers(), m_servers.table().count()));
-    m_shell.setSbarText(2, SharedPanel(c.SharedFileCount, c.SessionUploaded));
-    m_shell.setSbarText(3, DownloadedPanel(c.DownloadedFileCount, qint64(c.DownloadedFileCount) + c.DownloadingFileCount,
-                                           c.SessionDownloaded));
+    m_shell.setSbarText(0, m_rateLine.get(RateLine, SpinnerChar(receiver.spinnerIndex()), c.downloadRate(),
+                                          c.uploadRate()));
+    m_shell.setSbarText(1, m_serversPanel.get(ServersPanel, connectedServers(), m_servers.table().count()));
+    m_shell.setSbarText(2, m_sharedPanel.get(SharedPanel, c.SharedFileCount, c.SessionUploaded));
+    m_shell.setSbarText(3, m_downloadedPanel.get(DownloadedPanel, c.DownloadedFileCount,
+                                                 qint64(c.DownloadedFileCount) + c.DownloadingFileCount,
+                                                 c.SessionDownloaded));
 }
 
 void Supervisor::trayTip() {
     const TransferCounters& c = m_counters;
-    m_shell.setTrayTip(ConnectedTrayTip(c.downloadRate(), c.DownloadedFileCount,
-                                        qint64(c.DownloadedFileCount) + c.DownloadingFileCount, connectedServers(),
-                                        m_servers.table().count()));
+    m_shell.setTrayTip(m_trayTip.get(ConnectedTrayTip, c.downloadRate(), c.DownloadedFileCount,
+                                     qint64(c.DownloadedFileCount) + c.DownloadingFileCount, connectedServers(),
+                                     m_servers.table().count()));
 }
 
 }  // namespace torvane

@@ -6,7 +6,10 @@
 // automatic refresh of stale file information, the repair of broken source counters,
 // the tray icon, the status bar and the tray tip. Every duty reads the injected clock.
 
+#include "foundation/text/last_formatted.h"
+
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 namespace torvane {
@@ -79,6 +82,11 @@ private:
     const ResultTable* m_results;
     QTimer m_timer;
     qint32 m_lastTrayBand = 0;  // LastTrayBand: kept across connections
+    LastFormatted<QString, QChar, qint64, qint64> m_rateLine;
+    LastFormatted<QString, int, int> m_serversPanel;
+    LastFormatted<QString, qint32, qint64> m_sharedPanel;
+    LastFormatted<QString, qint32, qint64, qint64> m_downloadedPanel;
+    LastFormatted<QString, qint64, qint32, qint64, int, int> m_trayTip;
 };
 
 }  // namespace torvane

@@ -84,6 +84,12 @@ void TransferCounters::resetSession() {
 }
 
 void TransferCounters::refreshTransferBlock() {
+    // The same counters make the same texts; formatting them is what a refresh costs,
+    // ten times a second.
+    const std::array<qint64, 4> counters{SessionDownloaded, SessionUploaded, allSessionsDownloaded(),
+                                         allSessionsUploaded()};
+    if (m_blockCounters == counters) return;
+    m_blockCounters = counters;
     TransferBlockTexts next = m_block;
     next.stat_dl_session = FormatSize(quint64(SessionDownloaded));
     next.stat_ul_session = FormatSize(quint64(SessionUploaded));

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <optional>
 
 namespace torvane {
@@ -71,6 +72,7 @@ signals:
 private:
     Settings& m_settings;
     TransferBlockTexts m_block;
+    std::optional<std::array<qint64, 4>> m_blockCounters;  // what m_block was made from
 };
 
 }  // namespace torvane

@@ -5,6 +5,7 @@
 #include "uploads/transfer_counters.h"
 #include "uploads/uploads.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -33,6 +34,41 @@ QLabel* label(const QString& text, QWidget* parent, int x, int y, const QString&
     return l;
 }
 
+// Puts the graphs into their labels as they are drawn, once a second. A label's picture
+// shares the drawing, so the next drawing first copies it; while the view is hidden the
+// labels keep the picture they have and take the newest when the view shows again.
+class GraphLabels : public QObject {
+public:
+    GraphLabels(const Statistics& stats, QWidget* page, QLabel* dl, QLabel* ul)
+        : QObject(page), m_stats(stats), m_page(page), m_dl(dl), m_ul(ul) {
+        page->installEventFilter(this);
+        connect(&stats, &Statistics::graphsDrawn, this, [this] {
+            if (m_page->isVisible()) take();
+            else m_behind = true;
+        });
+        take();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_page && event->type() == QEvent::Show && m_behind) take();
+        return false;
+    }
+
+private:
+    void take() {
+        m_behind = false;
+        m_dl->setPixmap(QPixmap::fromImage(m_stats.dlimg()));
+        m_ul->setPixmap(QPixmap::fromImage(m_stats.ulimg()));
+    }
+
+    const Statistics& m_stats;
+    QWidget* m_page;
+    QLabel* m_dl;
+    QLabel* m_ul;
+    bool m_behind = false;  // a drawing came while the view was hidden
+};
+
 }  // namespace
 
 QWidget* createStatsView(Program& program, QWidget* parent) {
@@ -56,12 +92,7 @@ QWidget* createStatsView(Program& program, QWidget* parent) {
         images[i]->setObjectName(QString::fromLatin1(names[i]));
         images[i]->setGeometry(1, 1, 416, 320);
     }
-    auto showGraphs = [&stats, dl = images[0], ul = images[1]] {
-        dl->setPixmap(QPixmap::fromImage(stats.dlimg()));
-        ul->setPixmap(QPixmap::fromImage(stats.ulimg()));
-    };
-    showGraphs();
-    QObject::connect(&stats, &Statistics::graphsDrawn, page, showGraphs);
+    new GraphLabels(stats, page, images[0], images[1]);
     layout->addWidget(upper, 1);
 
     // Lower area: the transfer counters.

@@ -179,6 +179,25 @@ TEST_F(ViewsTest, StatsViewShowsTheGraphsAndTheTransferBlock) {
     ASSERT_TRUE(program.statistics().dlimg().save(pictureDir() + "/rate_graph_disabled.png"));
 }
 
+TEST_F(ViewsTest, AHiddenStatsViewTakesTheNewestGraphsWhenShownAgain) {
+    std::unique_ptr<QWidget> view(createStatsView(program, nullptr));
+    view->show();
+    runRateScenario(4);
+    auto* dl = view->findChild<QLabel*>("dlimg");
+    ASSERT_TRUE(dl);
+    const QImage shown = dl->pixmap().toImage();
+    EXPECT_EQ(shown, program.statistics().dlimg());
+
+    view->hide();
+    runRateScenario(6);
+    ASSERT_NE(program.statistics().dlimg(), shown);
+    EXPECT_EQ(dl->pixmap().toImage(), shown);  // hidden: not handed over
+
+    view->show();
+    EXPECT_EQ(dl->pixmap().toImage(), program.statistics().dlimg());
+    EXPECT_EQ(view->findChild<QLabel*>("ulimg")->pixmap().toImage(), program.statistics().ulimg());
+}
+
 TEST_F(ViewsTest, StatisticDisplayPageBindsTrackBarSwatchesAndDefaults) {
     std::unique_ptr<QWidget> page(createStatisticDisplayPage(program, nullptr));
     page->resize(460, 420);
