@@ -65,7 +65,11 @@ QByteArray StateDigit(int value) {
 
 QByteArray ServerImage(const server_info& s) {
     QByteArray bytes(ServerImageSize, '\0');
-    char* image = bytes.data();
+    PutServerImage(s, bytes.data());
+    return bytes;
+}
+
+void PutServerImage(const server_info& s, char* image) {
     putInt(image, 0, s.num);
     putInt(image, 4, s.network);
     putShortString(image, AddressAt, WideRoom, s.address);
@@ -78,7 +82,6 @@ QByteArray ServerImage(const server_info& s) {
     putShortString(image, NameAt, WideRoom, s.name);
     putShortString(image, DescriptionAt, WideRoom, s.description);
     putShortString(image, CountryAt, CountryRoom, s.country);
-    return bytes;
 }
 
 server_info ServerFromImage(QByteArrayView image) {

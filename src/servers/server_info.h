@@ -32,6 +32,8 @@ constexpr int ServerImageSize = 819;
 // The image of a record: integers little-endian, strings as a length byte and a fixed
 // room (cut to the room), the four bytes of the tag reference zero.
 QByteArray ServerImage(const server_info& server);
+// The same into ServerImageSize zeroed bytes.
+void PutServerImage(const server_info& server, char* image);
 // The record of an image; a short image reads as zeros past its end.
 server_info ServerFromImage(QByteArrayView image);
 

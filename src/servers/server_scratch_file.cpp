@@ -45,28 +45,50 @@ void ServerScratchFile::fail(const QString& what, int error) {
 }
 
 void ServerScratchFile::write(qint64 position, const QByteArray& image) {
-    if (!m_open) return;
+    if (char* place = runPlace(position, int(image.size()))) {
+        std::memcpy(place, image.constData(), size_t(image.size()));
+        return flushIfFull();
+    }
+    writeElsewhere(position, image);
+}
+
+char* ServerScratchFile::runPlace(qint64 position, int size) {
+    if (!m_open) return nullptr;
     takeRefused();
+    if (!m_writable) return nullptr;
+    const qint64 runEnd = m_runAt + m_run.size();
+    char* place = nullptr;
+    if (!m_run.isEmpty() && position >= m_runAt && position + size <= runEnd) {
+        place = m_run.data() + (position - m_runAt);
+    } else if (m_run.isEmpty() || position == runEnd) {
+        if (m_run.isEmpty()) {
+            m_runAt = position;
+            m_run.reserve(RunBytes + size);
+        }
+        const qsizetype at = m_run.size();
+        m_run.resize(at + size);
+        place = m_run.data() + at;
+    } else {
+        return nullptr;
+    }
+    m_end = std::max(m_end, position + size);
+    std::memset(place, 0, size_t(size));
+    return place;
+}
+
+void ServerScratchFile::flushIfFull() {
+    if (m_run.size() >= RunBytes) flush();
+}
+
+void ServerScratchFile::writeElsewhere(qint64 position, const QByteArray& image) {
+    if (!m_open) return;
     m_end = std::max(m_end, position + image.size());
     if (!m_writable) return keepInMemory(position, image);
+    // Handed over at once, after the run if the two overlap (the thread writes in order).
     const qint64 runEnd = m_runAt + m_run.size();
-    if (!m_run.isEmpty() && position >= m_runAt && position + image.size() <= runEnd) {
-        std::memcpy(m_run.data() + (position - m_runAt), image.constData(), size_t(image.size()));
-        return;
-    }
-    if (!m_run.isEmpty() && position != runEnd) {
-        // Elsewhere in the file: handed over at once, after the run if the two overlap
-        // (the thread writes in order).
-        const bool overlapsRun = position < runEnd && position + image.size() > m_runAt;
-        if (overlapsRun) flush();
-        return handOver(position, image);
-    }
-    if (m_run.isEmpty()) {
-        m_runAt = position;
-        m_run.reserve(RunBytes + image.size());
-    }
-    m_run.append(image);
-    if (m_run.size() >= RunBytes) flush();
+    const bool overlapsRun = !m_run.isEmpty() && position < runEnd && position + image.size() > m_runAt;
+    if (overlapsRun) flush();
+    handOver(position, image);
 }
 
 void ServerScratchFile::flush() {

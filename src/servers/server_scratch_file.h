@@ -48,6 +48,18 @@ public:
     // The place of the next appended image: the end of what was written so far.
     qint64 end() const { return m_end; }
     void write(qint64 position, const QByteArray& image);
+    // Writes an image of `size` bytes that fill(char* bytes) makes in zeroed bytes: right
+    // in its place when it goes to the waiting run, as a login's new servers all do.
+    template <typename Fill>
+    void writeMade(qint64 position, int size, Fill&& fill) {
+        if (char* place = runPlace(position, size)) {
+            fill(place);
+            return flushIfFull();
+        }
+        QByteArray image(size, '\0');
+        fill(image.data());
+        writeElsewhere(position, image);
+    }
     QByteArray read(qint64 position, int size) const;
     // Hands the waiting run to the writing thread (or, when the disk refuses writes, keeps
     // it in memory).
@@ -66,6 +78,13 @@ private:
         QByteArray bytes;
     };
     void fail(const QString& what, int error);
+    // The zeroed place of an image in the waiting run, appended or inside it; null when
+    // the image goes elsewhere (or nowhere: the store is closed).
+    char* runPlace(qint64 position, int size);
+    void flushIfFull();
+    // An image that is not written into the waiting run: handed to the thread, or kept
+    // in memory once the disk refused writes.
+    void writeElsewhere(qint64 position, const QByteArray& image);
     void handOver(qint64 position, QByteArray bytes);
     void writerLoop();
     void stopWriter();

@@ -201,7 +201,7 @@ void Servers::UpdateServer(server_info in, bool full) {
         queueLookup(work.num, work.address);
         work.country = "REQUEST";
     }
-    m_file.write(position, ServerImage(work));
+    m_file.writeMade(position, ServerImageSize, [&work](char* image) { PutServerImage(work, image); });
     queueFlush();
     const bool shown = m_showAll || work.isActive();
     m_cache = std::move(work);

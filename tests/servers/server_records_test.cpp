@@ -271,6 +271,48 @@ TEST(ServerScratch, AppendedImagesWaitInOneRunUntilFlushed) {
     }
 }
 
+// An image made in place lands where the same image written whole lands: appended to the
+// run, inside it, before it, and in memory when the file could not be made; the bytes the
+// maker leaves alone are zeros, also where an older image lay.
+TEST(ServerScratch, MadeImagesLandWhereWrittenImagesLand) {
+    QTemporaryDir dir;
+    ServerScratchFile written([](const QString&) {}), made([](const QString&) {});
+    ASSERT_TRUE(written.open(dir.filePath("written.tmp")));
+    ASSERT_TRUE(made.open(dir.filePath("made.tmp")));
+    // 'x' covers less than the others, so an older image's bytes would show behind it.
+    const auto filled = [](char c) { return c == 'x' ? ServerImageSize / 4 : ServerImageSize / 2; };
+    const auto image = [&](char c) {
+        QByteArray bytes(ServerImageSize, '\0');
+        std::memset(bytes.data(), c, size_t(filled(c)));
+        return bytes;
+    };
+    const auto both = [&](qint64 position, char c) {
+        written.write(position, image(c));
+        made.writeMade(position, ServerImageSize, [&, c](char* bytes) { std::memset(bytes, c, size_t(filled(c))); });
+    };
+    both(0, 'a');
+    written.flush(), made.flush();
+    for (char c = 'b'; c <= 'f'; ++c) both(written.end(), c);  // appended to the run
+    both(2 * ServerImageSize, 'x');                             // inside the run
+    both(0, 'y');                                               // before the run
+    both(0, 'z');                                               // again, behind the first
+    EXPECT_EQ(made.end(), written.end());
+    for (qint64 at = 0; at < written.end(); at += ServerImageSize)
+        EXPECT_EQ(made.read(at, ServerImageSize), written.read(at, ServerImageSize)) << at;
+    written.flush(), made.flush();
+    written.waitWritten(), made.waitWritten();
+    QFile a(dir.filePath("written.tmp")), b(dir.filePath("made.tmp"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), a.readAll());
+    EXPECT_EQ(made.read(0, ServerImageSize), image('z'));
+
+    ServerScratchFile inMemory([](const QString&) {});  // a link in its place: memory only
+    QFile::link(dir.filePath("elsewhere"), dir.filePath("linked.tmp"));
+    EXPECT_FALSE(inMemory.open(dir.filePath("linked.tmp")));
+    inMemory.writeMade(0, ServerImageSize, [](char* bytes) { std::memset(bytes, 'm', ServerImageSize / 2); });
+    EXPECT_EQ(inMemory.read(0, ServerImageSize), image('m'));
+}
+
 // Runs and rewrites are written by the file's thread while more come: a read always gets
 // the newest image of its place, and the disk ends up with the same.
 TEST(ServerScratch, ReadsSeeTheNewestImageWhileWritesAreUnderway) {
