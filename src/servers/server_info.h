@@ -23,7 +23,9 @@ struct server_info {
     QByteArray country;      // empty, "REQUEST" while a lookup runs, or its answer
 
     // Connecting or connected: the servers the list shows by default.
-    bool isActive() const { return state == "1" || state == "4"; }
+    bool isActive() const { return inState('1') || inState('4'); }
+    // The state is this one digit; every server record of a login asks it several times.
+    bool inState(char digit) const { return state.size() == 1 && state[0] == digit; }
 };
 
 // Size of one image in the scratch file.

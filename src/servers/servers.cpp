@@ -172,7 +172,7 @@ void Servers::UpdateServer(server_info in, bool full) {
         m_table.append(in.num, position);
         work.num = in.num;
     }
-    const bool wasConnected = work.state == "4";
+    const bool wasConnected = work.inState('4');
     if (!in.state.isEmpty()) work.state = std::move(in.state);
     if (full) {
         work.network = in.network;
@@ -184,14 +184,14 @@ void Servers::UpdateServer(server_info in, bool full) {
         work.files = in.files;
         work.score = in.score;
     }
-    m_connected += int(work.state == "4") - int(wasConnected);
+    m_connected += int(work.inState('4')) - int(wasConnected);
 
     int row = m_list.findRecord(in.num);
     if (row >= 0 && !work.isActive()) {
         m_list.removeRecord(in.num);
         row = -1;
     }
-    if (work.state == "7") {
+    if (work.inState('7')) {
         m_table.remove(in.num);
         m_cacheValid = false;
         return;
