@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace torvane {
 
@@ -30,9 +31,49 @@ QByteArray ShownName(const file_info& file, int index) {
     return file.names[index];
 }
 
-QByteArray StoreRateText(const QByteArray& rate, bool* readsAsSent) {
+namespace {
+
+// Digits, and a point with digits after it: how cores write rates.
+bool isPlainDecimal(QByteArrayView text) {
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > from;
+    };
+    if (!digits()) return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
+// Whether a rate reads as a number in the user's locale. A locale that writes numbers with
+// ASCII digits and a "." point reads every plain decimal, which is what cores send; asking
+// the locale costs a look at the system's number symbols for each of them, and a login
+// brings thousands. Anything else is asked.
+bool readsInLocale(const QByteArray& rate) {
+    struct Symbols {
+        QLocale locale;
+        bool readsPlainDecimals;
+    };
+    thread_local std::optional<Symbols> known;
+    const QLocale locale;
+    if (!known || known->locale != locale)
+        known = Symbols{locale, locale.decimalPoint() == QLatin1String(".") &&
+                                    locale.zeroDigit() == QLatin1String("0") &&
+                                    locale.groupSeparator() != QLatin1String(".")};
+    if (known->readsPlainDecimals && isPlainDecimal(rate)) return true;
     bool ok = false;
-    QLocale().toDouble(QString::fromLatin1(rate), &ok);
+    locale.toDouble(QString::fromLatin1(rate), &ok);
+    return ok;
+}
+
+}  // namespace
+
+QByteArray StoreRateText(const QByteArray& rate, bool* readsAsSent) {
+    const bool ok = readsInLocale(rate);
     if (readsAsSent) *readsAsSent = ok;
     if (ok) return rate;
     QByteArray swapped = rate;

@@ -50,6 +50,33 @@ TEST(FileTexts, RateTextFollowsTheLocaleDecimalSeparator) {
     QLocale::setDefault(saved);
 }
 
+// Whatever shortcut reading a rate takes, its verdict is the locale's own.
+TEST(FileTexts, ARateReadsAsSentExactlyWhenTheLocaleReadsIt) {
+    const QLocale saved;
+    const QLocale locales[] = {QLocale::c(),
+                               QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::German, QLocale::Switzerland),
+                               QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::English, QLocale::India),
+                               QLocale(QLocale::Arabic, QLocale::Egypt),
+                               QLocale(QLocale::Persian, QLocale::Iran),
+                               QLocale(QLocale::Bangla, QLocale::Bangladesh)};
+    const char* const rates[] = {"12.5", "0", "12800.0", "007", "1.234", "1,234", "12,5", "1.", ".5", "",
+                                 "1e3", "-3.5", "+2", "12.5.1", "1 000", "99999999999999999999.25", "fast"};
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        for (const char* rate : rates) {
+            bool localeReads = false;
+            locale.toDouble(QString::fromLatin1(rate), &localeReads);
+            bool readsAsSent = !localeReads;
+            StoreRateText(rate, &readsAsSent);
+            EXPECT_EQ(readsAsSent, localeReads) << qPrintable(locale.name()) << " \"" << rate << '"';
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST(FileTexts, ChooseNameIndex) {
     file_info f;
     f.md4 = "00112233445566778899AABBCCDDEEFF";
