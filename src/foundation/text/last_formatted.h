@@ -1,8 +1,8 @@
 #pragma once
-// A formatted result kept with the inputs it was made from. The status bar, the tray tip
-// and the transfer block are refreshed ten times a second and mostly say what they said
-// before; formatting numbers in the user's locale is what such a refresh costs, so it is
-// done again only when an input changed.
+// A formatted result kept with the inputs it was made from. The status bar and the tray
+// tip are refreshed ten times a second and mostly say what they said before; formatting
+// numbers in the user's locale is what such a refresh costs, so it is done again only when
+// an input changed. The locale is not an input: it is the program's for its whole run.
 
 #include <optional>
 #include <tuple>
@@ -21,9 +21,6 @@ public:
         }
         return m_result;
     }
-
-    // The next get() formats whatever its inputs.
-    void forget() { m_inputs.reset(); }
 
 private:
     std::optional<std::tuple<Inputs...>> m_inputs;
