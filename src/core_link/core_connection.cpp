@@ -261,8 +261,7 @@ CoreConnection::Stop CoreConnection::cut(bool draining) {
 void CoreConnection::handOverRuns() {
     if (m_ahead.pending() == 0 && m_receiver.buffered() < BurstBytes) return;
     while (m_ahead.pending() < DecodeAhead::MaxRuns) {
-        QByteArray run;  // cutRun appends the packets in one piece
-        if (m_receiver.cutRun(run, RunBytes) > 0) {
+        if (FrameRun run = m_receiver.cutRun(RunBytes); !run.isEmpty()) {
             m_ahead.submit(std::move(run));
             ++m_runsReadAhead;
             continue;

@@ -13,9 +13,9 @@ namespace torvane {
 namespace {
 // The frames were cut whole and checked by the receiver: each is a sane length field and
 // that many bytes.
-QByteArrayView BodyAt(const QByteArray& frames, qsizetype offset) {
-    const qint32 length = qFromLittleEndian<qint32>(frames.constData() + offset);
-    return QByteArrayView(frames.constData() + offset + 4, length);
+QByteArrayView BodyAt(const FrameRun& run, qsizetype offset) {
+    const qint32 length = qFromLittleEndian<qint32>(run.frames.data() + offset);
+    return QByteArrayView(run.frames.data() + offset + 4, length);
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ void DecodeAhead::stop() {
 }
 
 void DecodeAhead::readRun(Run& run) const {
-    for (qsizetype at = 0; at < run.frames.size();) {
+    for (qsizetype at = 0; at < run.frames.frames.size();) {
         const QByteArrayView body = BodyAt(run.frames, at);
         run.reads.push_back(m_dispatcher.readAhead(body));
         at += 4 + body.size();
@@ -69,7 +69,7 @@ void DecodeAhead::readLoop() {
     }
 }
 
-void DecodeAhead::submit(QByteArray frames) {
+void DecodeAhead::submit(FrameRun frames) {
     if (frames.isEmpty()) return;
     ++m_pending;
     {
@@ -129,7 +129,7 @@ bool DecodeAhead::applyNext() {
         m_current = Run();
         return true;
     }
-    if (m_hasCurrent && m_offset >= m_current.frames.size()) {
+    if (m_hasCurrent && m_offset >= m_current.frames.frames.size()) {
         m_hasCurrent = false;
         m_current = Run();
         --m_pending;

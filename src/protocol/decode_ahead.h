@@ -5,6 +5,7 @@
 // in them; a packet whose opcode is not staged is dispatched whole when its turn comes.
 
 #include "protocol/dispatcher.h"
+#include "protocol/frame_run.h"
 
 #include <QByteArray>
 
@@ -27,7 +28,8 @@ public:
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
     // Whole frames (length fields included), as Receiver::cutRun cuts them.
-    void submit(QByteArray frames);
+    void submit(FrameRun run);
+    void submit(QByteArray frames) { submit(FrameRun::of(std::move(frames))); }
     // Runs handed over and not applied to their end.
     int pending() const { return m_pending; }
 
@@ -44,7 +46,7 @@ public:
 private:
     struct Run {
         enum class State { Waiting, Reading, Read };
-        QByteArray frames;
+        FrameRun frames;
         std::vector<Dispatcher::ReadAhead> reads;  // one per frame once read
         State state = State::Waiting;
     };

@@ -42,6 +42,17 @@ void Receiver::dropCut() {
     }
 }
 
+void Receiver::leaveSharedBuffer(qsizetype room) {
+    if (m_buffer.isNull() || m_buffer.isDetached()) return;
+    // Runs cut from it (or a decoder's held bytes) keep the old buffer; writing to it now
+    // would copy all of it, the bytes already cut too.
+    QByteArray fresh;
+    fresh.reserve(room);
+    fresh.append(m_buffer.constData() + m_head, buffered());
+    m_buffer = std::move(fresh);
+    m_head = 0;
+}
+
 void Receiver::append(QByteArrayView bytes) {
     std::memcpy(appendSpace(bytes.size()), bytes.data(), size_t(bytes.size()));
     appended(bytes.size());
@@ -49,14 +60,16 @@ void Receiver::append(QByteArrayView bytes) {
 
 char* Receiver::appendSpace(qsizetype n) {
     holdWhileDispatching();
-    dropCut();
-    m_filled = m_buffer.size();
+    const qsizetype n0 = std::max<qsizetype>(n, 0);
     // A packet larger than the buffer gets its whole room at once (other reads let it grow
     // by doubling). Grown read by read, it would be copied to a fresh block at every
     // doubling: for a 60 MB console answer, 60 MB of copies into new pages, the largest of
     // them in one slice.
-    const qsizetype n0 = std::max<qsizetype>(n, 0);
-    if (const qsizetype packet = frontPacketSize(); packet > 0 && m_head + packet > m_buffer.capacity())
+    const qsizetype packet = frontPacketSize();
+    leaveSharedBuffer(std::max(packet, buffered() + n0));
+    dropCut();
+    m_filled = m_buffer.size();
+    if (packet > 0 && m_head + packet > m_buffer.capacity())
         m_buffer.reserve(std::max(m_head + packet, m_filled + n0));
     m_buffer.resize(m_filled + n0);
     return m_buffer.data() + m_filled;
@@ -127,8 +140,8 @@ Receiver::Step Receiver::next(const Dispatcher& dispatcher) {
     return Step::Dispatched;
 }
 
-qsizetype Receiver::cutRun(QByteArray& run, qsizetype room) {
-    if (m_firstPacketPending) return 0;
+FrameRun Receiver::cutRun(qsizetype room) {
+    if (m_firstPacketPending) return {};
     const char* const start = m_buffer.constData() + m_head;
     const qsizetype available = std::min(buffered(), room);
     qsizetype taken = 0;
@@ -138,9 +151,10 @@ qsizetype Receiver::cutRun(QByteArray& run, qsizetype room) {
         taken += qsizetype(length) + 4;
         advancePhase();  // a pass of the cutting loop, as next() counts one
     }
-    run.append(start, taken);
+    if (taken == 0) return {};
+    FrameRun run{m_buffer, QByteArrayView(start, taken)};
     m_head += taken;
-    return taken;
+    return run;
 }
 
 }  // namespace torvane

@@ -3,6 +3,7 @@
 // cut off the front in arrival order and handed to the dispatcher one at a time.
 
 #include "protocol/dispatcher.h"
+#include "protocol/frame_run.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,12 +38,13 @@ public:
     // One pass of the cutting loop: advances the activity phase whenever at least 6 bytes
     // wait, then cuts and dispatches the front packet if it is complete.
     Step next(const Dispatcher& dispatcher);
-    // Moves whole packets off the front to the end of `run` (length fields included), as
-    // many as fit in `room` bytes, to be dispatched later in the same order (DecodeAhead).
-    // Stops at what next() must handle itself: the first packet of a session, a broken
-    // length field, a packet not complete yet or one larger than `room`. Returns the bytes
-    // moved.
-    qsizetype cutRun(QByteArray& run, qsizetype room);
+    // Cuts whole packets off the front (length fields included), as many as fit in `room`
+    // bytes, to be dispatched later in the same order (DecodeAhead). The run shares the
+    // buffer: nothing is copied, and the next read goes to a fresh buffer that takes only
+    // the bytes not cut yet. Stops at what next() must handle itself: the first packet of a
+    // session, a broken length field, a packet not complete yet or one larger than `room`.
+    // An empty run when nothing was cut.
+    FrameRun cutRun(qsizetype room);
 
     qsizetype buffered() const { return m_buffer.size() - m_head; }
     // Memory of the buffer. Up to KeptCapacity is kept between reads (what the reads of a
@@ -62,6 +64,9 @@ public:
 private:
     void advancePhase();
     void dropCut();  // forgets the bytes already cut, when they are half the buffer or more
+    // When the buffer is shared, goes on in a fresh one of `room` bytes holding only the
+    // bytes not cut yet.
+    void leaveSharedBuffer(qsizetype room);
     // While a decoder reads a body out of the buffer, whatever would move or free the
     // buffer first keeps the bytes it had (shared, so the buffer itself goes on alone).
     void holdWhileDispatching();

@@ -185,9 +185,7 @@ TEST(Receiver, CutRunTakesWholePacketsAndStopsWhereNextMustDecide) {
         Recorder rec;
         Receiver r = connectedReceiver(rec.dispatcher);
         r.append(t.bytes);
-        QByteArray run = "old";  // appended to
-        EXPECT_EQ(r.cutRun(run, t.room), t.run.size()) << t.what;
-        EXPECT_EQ(run, "old" + t.run) << t.what;
+        EXPECT_EQ(r.cutRun(t.room).frames.toByteArray(), t.run) << t.what;
         EXPECT_EQ(r.buffered(), t.bytes.size() - t.run.size()) << t.what;
         EXPECT_EQ(r.next(rec.dispatcher), t.thenNext) << t.what;
     }
@@ -196,10 +194,36 @@ TEST(Receiver, CutRunTakesWholePacketsAndStopsWhereNextMustDecide) {
     Receiver r;
     r.reset();
     r.append(fakecore::coreProtocolShort(11) + a);
-    QByteArray run;
-    EXPECT_EQ(r.cutRun(run, 1000), 0);
+    EXPECT_TRUE(r.cutRun(1000).isEmpty());
     EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::Dispatched);
-    EXPECT_EQ(r.cutRun(run, 1000), a.size());
+    EXPECT_EQ(r.cutRun(1000).frames.toByteArray(), a);
+}
+
+// A run shares the receiver's buffer: the reads after it go to a fresh buffer that takes
+// only the bytes not cut, and the run's bytes stay as they were, also past a reset.
+TEST(Receiver, ACutRunKeepsItsBytesWhileTheReceiverReadsOn) {
+    const QByteArray a = FramePacket(19, QByteArray(3000, 'a'));
+    const QByteArray b = FramePacket(19, QByteArray(3000, 'b'));
+    const QByteArray c = FramePacket(46, QByteArray(500, 'c'));
+    Recorder rec;
+    Receiver r = connectedReceiver(rec.dispatcher);
+    rec.seen.clear();  // the greeting
+    r.append(a + b + c.first(100));
+    const FrameRun run = r.cutRun(1 << 20);
+    ASSERT_EQ(run.frames.toByteArray(), a + b);
+
+    std::memset(r.appendSpace(c.size() - 100), 'x', size_t(c.size() - 100));  // written in place
+    r.appended(0);
+    EXPECT_EQ(run.frames.toByteArray(), a + b);
+    r.append(c.sliced(100));
+    EXPECT_EQ(run.frames.toByteArray(), a + b);
+    EXPECT_LT(r.heldBytes(), a.size() + b.size()) << "the cut bytes were taken along";
+    ASSERT_EQ(r.next(rec.dispatcher), Receiver::Step::Dispatched);
+    ASSERT_EQ(rec.seen.size(), 1);
+    EXPECT_EQ(rec.seen[0].body, c.sliced(4));
+
+    r.reset();
+    EXPECT_EQ(run.frames.toByteArray(), a + b);
 }
 
 // A huge packet's room is taken once its length is known; its bytes are never copied to
