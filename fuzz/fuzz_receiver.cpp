@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (;;) {
             if (readAhead) {
                 // Small runs, so that even a short input makes several.
-                for (FrameRun run; !(run = receiver.cutRun(256)).isEmpty();) world->ahead->submit(std::move(run));
+                for (torvane::FrameRun run; !(run = receiver.cutRun(256)).isEmpty();) world->ahead->submit(std::move(run));
                 while (world->ahead->applyNext()) {}
             }
             const auto step = receiver.next(program.dispatcher());
