@@ -14,8 +14,8 @@ namespace {
 // The frames were cut whole and checked by the receiver: each is a sane length field and
 // that many bytes.
 QByteArrayView BodyAt(const FrameRun& run, qsizetype offset) {
-    const qint32 length = qFromLittleEndian<qint32>(run.frames.data() + offset);
-    return QByteArrayView(run.frames.data() + offset + 4, length);
+    const qint32 length = qFromLittleEndian<qint32>(run.data() + offset);
+    return QByteArrayView(run.data() + offset + 4, length);
 }
 }  // namespace
 
@@ -36,7 +36,7 @@ void DecodeAhead::stop() {
 }
 
 void DecodeAhead::readRun(Run& run) const {
-    for (qsizetype at = 0; at < run.frames.frames.size();) {
+    for (qsizetype at = 0; at < run.frames.size();) {
         const QByteArrayView body = BodyAt(run.frames, at);
         run.reads.push_back(m_dispatcher.readAhead(body));
         at += 4 + body.size();
@@ -69,12 +69,12 @@ void DecodeAhead::readLoop() {
     }
 }
 
-void DecodeAhead::submit(FrameRun frames) {
-    if (frames.isEmpty()) return;
+void DecodeAhead::submit(FrameRun run) {
+    if (run.isEmpty()) return;
     ++m_pending;
     {
         std::lock_guard guard(m_lock);
-        m_runs.push_back(Run{std::move(frames), {}, Run::State::Waiting});
+        m_runs.push_back(Run{std::move(run), {}, Run::State::Waiting});
         if (m_stopping) return;  // no reader any more: the run is read when it is taken
     }
     m_wake.notify_one();
@@ -129,7 +129,7 @@ bool DecodeAhead::applyNext() {
         m_current = Run();
         return true;
     }
-    if (m_hasCurrent && m_offset >= m_current.frames.frames.size()) {
+    if (m_hasCurrent && m_offset >= m_current.frames.size()) {
         m_hasCurrent = false;
         m_current = Run();
         --m_pending;

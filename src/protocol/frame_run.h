@@ -18,6 +18,8 @@ struct FrameRun {
         return FrameRun{std::move(bytes), all};
     }
     bool isEmpty() const { return frames.isEmpty(); }
+    qsizetype size() const { return frames.size(); }
+    const char* data() const { return frames.data(); }
 };
 
 }  // namespace torvane
