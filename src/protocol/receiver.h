@@ -32,7 +32,8 @@ public:
     void append(QByteArrayView bytes);
     // Room for `n` more bytes at the end of the buffer, filled in place and then handed
     // over with appended(k) for the k <= n bytes written: a socket's bytes are copied
-    // once, straight into the buffer, which keeps its memory from one read to the next.
+    // once, straight into the buffer, which keeps its memory from one read to the next
+    // unless runs cut from it still hold it (see cutRun).
     char* appendSpace(qsizetype n);
     void appended(qsizetype k);
     // One pass of the cutting loop: advances the activity phase whenever at least 6 bytes
