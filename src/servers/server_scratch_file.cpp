@@ -45,11 +45,8 @@ void ServerScratchFile::fail(const QString& what, int error) {
 }
 
 void ServerScratchFile::write(qint64 position, const QByteArray& image) {
-    if (char* place = runPlace(position, int(image.size()))) {
-        std::memcpy(place, image.constData(), size_t(image.size()));
-        return flushIfFull();
-    }
-    writeElsewhere(position, image);
+    writeMade(position, int(image.size()),
+              [&image](char* bytes) { std::memcpy(bytes, image.constData(), size_t(image.size())); });
 }
 
 char* ServerScratchFile::runPlace(qint64 position, int size) {

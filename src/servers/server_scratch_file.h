@@ -47,9 +47,9 @@ public:
 
     // The place of the next appended image: the end of what was written so far.
     qint64 end() const { return m_end; }
-    void write(qint64 position, const QByteArray& image);
     // Writes an image of `size` bytes that fill(char* bytes) makes in zeroed bytes: right
     // in its place when it goes to the waiting run, as a login's new servers all do.
+    // write() is the same for an image made beforehand.
     template <typename Fill>
     void writeMade(qint64 position, int size, Fill&& fill) {
         if (char* place = runPlace(position, size)) {
@@ -60,6 +60,7 @@ public:
         fill(image.data());
         writeElsewhere(position, image);
     }
+    void write(qint64 position, const QByteArray& image);
     QByteArray read(qint64 position, int size) const;
     // Hands the waiting run to the writing thread (or, when the disk refuses writes, keeps
     // it in memory).
