@@ -40,7 +40,7 @@ file_info DecodeFileInfo(QByteArrayView body) {
     f.num = r.int32();
     f.network = r.int32();
     for (const QByteArray& name : r.stringList()) f.names.append(DecodeBlanks(name));
-    f.md4 = r.md4().toHex().toUpper();
+    f.md4 = r.md4Hex();
     f.size = r.uint32();
     f.downloaded = r.uint32();
     f.core_count1 = r.int32();

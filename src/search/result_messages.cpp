@@ -10,7 +10,7 @@ result_info DecodeResultInfo(QByteArrayView body) {
     record.num = r.int32();
     record.network = r.int32();
     record.names = r.stringList();
-    record.md4 = r.md4().toHex().toUpper();
+    record.md4 = r.md4Hex();
     record.size = r.uint32();
     record.format = r.string();
     record.media = r.string();

@@ -19,7 +19,7 @@ shared_info DecodeSharedFileInfo(QByteArrayView body) {
     info.size = in.uint32();
     info.uploaded = quint32(in.int64());
     info.requests = in.int32();
-    info.md4 = in.md4().toHex().toUpper();
+    info.md4 = in.md4Hex();
     in.requireComplete();
     return info;
 }

@@ -128,6 +128,18 @@ TEST(WireCodec, TagListBytesAreTheListAsSent) {
 TEST(WireCodec, HashesAndListsKeepTheirSize) {
     EXPECT_EQ(WireWriter().md4(hex("01 02")).bytes(), hex("01 02") + QByteArray(14, '\0'));
     EXPECT_EQ(WireWriter().md4(QByteArray(20, 'a')).bytes(), QByteArray(16, 'a'));
+    // As hexadecimal text: every byte value in both digits, zero-filled when short.
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i) all[i] = char(i);
+    for (qsizetype at = 0; at < all.size(); at += 16) {
+        const QByteArray hash = all.sliced(at, 16);
+        WireReader r(hash);
+        EXPECT_EQ(r.md4Hex(), hash.toHex().toUpper());
+    }
+    const QByteArray shortHash = hex("ab 0f");
+    WireReader cut(shortHash);
+    EXPECT_EQ(cut.md4Hex(), "AB0F" + QByteArray(28, '0'));
+    EXPECT_TRUE(cut.overrun());
     const QByteArray list = WireWriter().stringList({"a", "", "bc"}).bytes();
     EXPECT_EQ(list, hex("03 00 01 00 61 00 00 02 00 62 63"));
     EXPECT_EQ(WireReader(list).stringList(), (QList<QByteArray>{"a", "", "bc"}));

@@ -98,6 +98,20 @@ QByteArray WireReader::md4() {
     return out;
 }
 
+// Written straight from the packet: a login brings tens of thousands of hashes, and going
+// through md4(), toHex() and toUpper() made three arrays of each.
+QByteArray WireReader::md4Hex() {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const QByteArrayView raw = take(16);
+    QByteArray out(32, '0');
+    char* to = out.data();
+    for (const char c : raw) {
+        *to++ = Digits[quint8(c) >> 4];
+        *to++ = Digits[quint8(c) & 15];
+    }
+    return out;
+}
+
 QByteArray WireReader::bytes(qsizetype n) { return take(n).toByteArray(); }
 
 void WireReader::skip(qsizetype n) { take(n); }

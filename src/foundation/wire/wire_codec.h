@@ -50,6 +50,7 @@ public:
     QByteArrayView stringListBytes();
     QByteArray ipv4Text();          // "a.b.c.d", first byte leftmost
     QByteArray md4();               // 16 raw bytes (zero-filled when short)
+    QByteArray md4Hex();            // the same as 32 upper-case hexadecimal digits
     QByteArray bytes(qsizetype n);  // raw bytes, short at the end of the body
     Tag tag();
     QList<Tag> tagList();
