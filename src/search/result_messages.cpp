@@ -20,6 +20,19 @@ result_info DecodeResultInfo(QByteArrayView body) {
     return record;
 }
 
+qint32 CheckResultInfo(QByteArrayView body) {
+    WireReader r(body, 2);
+    const qint32 num = r.int32();
+    r.skip(4);  // network
+    r.stringListBytes();
+    r.skip(16 + 4);  // hash, size
+    r.skipString();  // format
+    r.skipString();  // media
+    r.tagListBytes();
+    r.requireComplete();
+    return num;
+}
+
 SearchResultMessage DecodeSearchResult(QByteArrayView body) {
     WireReader r(body, 2);
     SearchResultMessage m;

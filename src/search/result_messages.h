@@ -10,6 +10,9 @@ namespace torvane {
 
 // ResultInfo body (opcode included). Fields newer cores add after the tags are ignored.
 result_info DecodeResultInfo(QByteArrayView body);
+// Reads a ResultInfo body as DecodeResultInfo does, keeping nothing, and returns the
+// result's number: a body it takes, DecodeResultInfo reads. Throws as that does.
+qint32 CheckResultInfo(QByteArrayView body);
 
 struct SearchResultMessage {
     qint32 search = 0;

@@ -2,6 +2,9 @@
 // The files the core describes, as search results and as the shared files of browsed
 // peers: one record per result number, in order of arrival, and for each search the
 // results it has claimed, in the order it claimed them.
+//
+// A record the core sent is kept as it came and read when first looked at: a login brings
+// tens of thousands of results of searches no longer open, and they are dropped unread.
 
 #include "foundation/number_index.h"
 #include "foundation/wire/wire_codec.h"
@@ -10,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace torvane {
@@ -28,8 +32,10 @@ struct result_info {
 
 class ResultTable {
 public:
-    // Appends the record unless its number is known (then the first record stays).
-    bool add(result_info record);
+    // Appends result `num` unless the number is known (then the first record stays). The
+    // ResultInfo body (opcode included) must be one CheckResultInfo took; it is read into
+    // a record when the result is first looked at.
+    bool addUnread(qint32 num, QByteArrayView body);
     // Gives the result to search `search` unless another search has it already.
     bool claim(qint32 result, qint32 search);
     void remove(qint32 result);
@@ -37,16 +43,26 @@ public:
     void removeSearch(qint32 search);
     void clear();
 
-    result_info* find(qint32 num);
     const result_info* find(qint32 num) const;
+    // The search that claimed the result (-1: none yet); nothing for an unknown number.
+    // The record is not read for it.
+    std::optional<qint32> searchOf(qint32 num) const;
     int count() const { return int(m_records.size()); }
-    const result_info& at(int i) const { return *m_records[i]; }
+    const result_info& at(int i) const { return read(m_records[i]); }
     // The results search `search` claimed, oldest first.
     const QList<qint32>& resultsOf(qint32 search) const;
 
 private:
+    struct Entry {
+        qint32 num = 0;
+        qint32 search = -1;
+        // The body as the core sent it until the record is read, then empty.
+        mutable QByteArray unread;
+        mutable std::unique_ptr<result_info> record;
+    };
+    const result_info& read(const Entry& entry) const;
     void reindexFrom(int first);
-    std::vector<std::unique_ptr<result_info>> m_records;
+    std::vector<Entry> m_records;
     NumberIndex m_position;                    // num -> index in m_records
     QHash<qint32, QList<qint32>> m_bySearch;   // search -> result numbers
 };

@@ -16,22 +16,21 @@ void Searches::addDecoders(Dispatcher& dispatcher) {
 }
 
 void Searches::onResultInfo(QByteArrayView body) {
-    result_info record = DecodeResultInfo(body);
-    record.search_num = -1;
-    m_results.add(std::move(record));
+    // Checked whole now, read when first shown: most results of a login are dropped unread.
+    m_results.addUnread(CheckResultInfo(body), body);
 }
 
 void Searches::onSearchResult(QByteArrayView body) {
     const SearchResultMessage m = DecodeSearchResult(body);
-    const result_info* record = m_results.find(m.result);
+    const std::optional<qint32> claimant = m_results.searchOf(m.result);
     // With no search open, or for a search that is closed, nobody could ever show the
     // result: it is dropped instead of staying until the connection ends.
-    if (m_selected == 0 || (record && record->search_num == -1 && indexOf(m.search) < 0)) {
+    if (m_selected == 0 || (claimant == -1 && indexOf(m.search) < 0)) {
         m_results.remove(m.result);
         return;
     }
-    if (record && record->search_num != -1) return;  // the first search to claim it keeps it
-    if (record) {
+    if (claimant && *claimant != -1) return;  // the first search to claim it keeps it
+    if (claimant) {
         m_results.claim(m.result, m.search);
         emit resultClaimed(m.search, m.result);
     }

@@ -85,6 +85,58 @@ TEST(ResultInfo, FieldsOfNewerCoresAfterTheTagsAreIgnored) {
     EXPECT_EQ(longer.tags.last().value, QByteArray("-1:5"));
 }
 
+// Results are kept as the core sent them and read when first looked at, so the check on
+// arrival must take exactly what the decoder reads: every cut, and every byte changed to
+// a few telling values, is taken by both or refused by both, and what is kept reads alike.
+TEST(ResultInfo, AResultKeptUnreadReadsAsTheDecoderReadsIt) {
+    const QByteArray whole = body(opcode::ResultInfo, kTypedResult + " s:\"comment\" i8:1");
+    QList<QByteArray> variants;
+    for (qsizetype n = 0; n <= whole.size(); ++n) variants.append(whole.first(n));
+    for (qsizetype at = 2; at < whole.size(); ++at)
+        for (const char value : {'\x00', '\x01', '\x07', '\x09', '\xff'}) {
+            QByteArray changed = whole;
+            changed[at] = value;
+            variants.append(changed);
+        }
+    int taken = 0;
+    for (const QByteArray& v : variants) {
+        std::optional<result_info> decoded;
+        try {
+            decoded = DecodeResultInfo(v);
+        } catch (const DecodeError&) {
+        }
+        std::optional<qint32> checked;
+        try {
+            checked = CheckResultInfo(v);
+        } catch (const DecodeError&) {
+        }
+        ASSERT_EQ(decoded.has_value(), checked.has_value()) << v.toHex().toStdString();
+        if (!decoded) continue;
+        ++taken;
+        ASSERT_EQ(*checked, decoded->num);
+        ResultTable table;
+        table.addUnread(*checked, v);
+        EXPECT_EQ(table.searchOf(decoded->num), -1);
+        EXPECT_TRUE(table.claim(decoded->num, 4));
+        const result_info* kept = table.find(decoded->num);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->search_num, 4);
+        EXPECT_EQ(kept->network, decoded->network);
+        EXPECT_EQ(kept->names, decoded->names);
+        EXPECT_EQ(kept->md4, decoded->md4);
+        EXPECT_EQ(kept->size, decoded->size);
+        EXPECT_EQ(kept->format, decoded->format);
+        EXPECT_EQ(kept->media, decoded->media);
+        ASSERT_EQ(kept->tags.size(), decoded->tags.size());
+        for (qsizetype i = 0; i < kept->tags.size(); ++i) {
+            EXPECT_EQ(kept->tags[i].name, decoded->tags[i].name);
+            EXPECT_EQ(kept->tags[i].value, decoded->tags[i].value);
+        }
+    }
+    // The changes that keep a readable record (in names, hash, texts and values) count.
+    EXPECT_GT(taken, whole.size());
+}
+
 TEST(ResultInfo, EveryCutOffRecordChangesNothing) {
     const QByteArray whole = body(opcode::ResultInfo, kTypedResult);
     Rig rig;

@@ -58,6 +58,7 @@ public:
     // tagList() reads it but nothing decoded: for records that only keep tags to hand on.
     QByteArrayView tagListBytes();
     void skip(qsizetype n);
+    void skipString();  // read as string() reads it, nothing copied out
 
     qsizetype position() const { return m_pos; }
     qsizetype remaining() const { return m_pos >= m_body.size() ? 0 : m_body.size() - m_pos; }
@@ -80,7 +81,6 @@ private:
         return T(DecodeInt(take(qsizetype(sizeof(T)))));
     }
     QByteArrayView take(qsizetype n);
-    void skipString();
     void markOverrun();
     bool elementFits();
     QByteArrayView m_body;
