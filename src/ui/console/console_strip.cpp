@@ -58,7 +58,11 @@ private:
 
 // Brings the log's lines into the text box in batches, a few milliseconds of them per
 // event-loop turn: a console answer of a million lines costs appends of the newest few
-// thousand, not a million appends, and the window keeps painting meanwhile. The box keeps as many lines as the log does; older ones fall off its top.
+// thousand, not a million appends, and the window keeps painting meanwhile. The box keeps
+// as many lines as the log does; older ones fall off its top. While the box is hidden (the
+// console is switched off, as it starts, or the window is in the tray) the lines wait,
+// no more than the box would keep, and come in when it shows: laying out a login's long
+// console answer took a tenth of the login, for a box nobody saw.
 class ConsoleFeed : public QObject {
 public:
     static constexpr int FlushSliceMs = 4;
@@ -68,8 +72,11 @@ public:
         m_flush.setObjectName(QStringLiteral("consoleFlush"));
         m_flush.setSingleShot(true);
         m_flush.setInterval(0);
-        connect(&m_flush, &QTimer::timeout, this, [this] { flush(FlushSliceMs); });
+        connect(&m_flush, &QTimer::timeout, this, [this] {
+            if (m_box->isVisible()) flush(FlushSliceMs);
+        });
         m_box->setMaximumBlockCount(console.maxLines());
+        m_box->installEventFilter(this);
         m_pending = console.lines();
         flush();
         connect(&console, &Console::lineAdded, this, &ConsoleFeed::add);
@@ -78,18 +85,26 @@ public:
             m_box->clear();
         });
         connect(&console, &Console::maxLinesChanged, this, [this](int maxLines) {
-            flush();
+            keepNewest(maxLines);
             m_box->setMaximumBlockCount(maxLines);
         });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_box && event->type() == QEvent::Show && !m_pending.isEmpty()) m_flush.start();
+        return false;
     }
 
 private:
     void add(const QString& line) {
         m_pending.append(line);
-        // What would fall off the box's top at once is not worth keeping meanwhile.
-        const int limit = m_console.maxLines();
+        keepNewest(m_console.maxLines());
+        if (m_box->isVisible() && !m_flush.isActive()) m_flush.start();
+    }
+    // What would fall off the box's top at once is not worth keeping meanwhile.
+    void keepNewest(int limit) {
         if (m_pending.size() > limit) m_pending.remove(0, m_pending.size() - limit);
-        if (!m_flush.isActive()) m_flush.start();
     }
     // Appends the pending lines in pieces until `sliceMs` have passed (0: all of them) and
     // leaves the rest for the next turn: laying out ten thousand lines at once would keep

@@ -52,6 +52,12 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return core.received().size() >= 2; }));
         core.clearReceived();
     }
+    // Switches the console on and shows the strip: a hidden box takes no lines.
+    void showBox() {
+        program.settings().set(S::enableconsole, true);
+        strip->show();
+        ASSERT_TRUE(test::waitUntil([&] { return box->isVisible(); }));
+    }
     // Puts the caret at the end of the last line that reads `text`; returns its number.
     int putCaretOn(const QString& text) {
         for (QTextBlock b = box->document()->lastBlock(); b.isValid(); b = b.previous()) {
@@ -88,6 +94,7 @@ TEST_F(StripTest, ShowsTheLogAndItsControls) {
     EXPECT_EQ(captions.size(), 10);
     EXPECT_EQ(captions.mid(0, 3), (QStringList{"Console", "Clear Console", "-"}));
     EXPECT_TRUE(menu->actions().at(0)->font().bold());
+    showBox();
     program.console().addLine("later line");
     EXPECT_TRUE(test::waitUntil([&] { return box->toPlainText().endsWith("\nlater line"); }));
 }
@@ -115,6 +122,7 @@ TEST_F(StripTest, EnterOnClsEmptiesTheBoxWithoutALineBreak) {
 }
 
 TEST_F(StripTest, EnterOnTrvnDebugAppendsTheNewValue) {
+    showBox();
     box->appendPlainText("trvn_debug");
     putCaretOn("trvn_debug");
     QTest::keyClick(box, Qt::Key_Enter);
@@ -123,6 +131,7 @@ TEST_F(StripTest, EnterOnTrvnDebugAppendsTheNewValue) {
 }
 
 TEST_F(StripTest, AHugeAnswerReachesTheBoxInAFewBatchesKeepingTheNewestLines) {
+    showBox();
     QByteArray text;
     const int lines = 25000;
     for (int i = 0; i < lines; ++i) text += "answer line " + QByteArray::number(i) + "\n";
@@ -146,6 +155,35 @@ TEST_F(StripTest, AHugeAnswerReachesTheBoxInAFewBatchesKeepingTheNewestLines) {
     program.console().clear();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(box->toPlainText(), "");
+}
+
+TEST_F(StripTest, AHiddenBoxLaysOutNothingAndTakesTheNewestLinesWhenShown) {
+    strip->show();  // with the console switched off, as it starts
+    ASSERT_FALSE(box->isVisible());
+    const QString before = box->toPlainText();
+    int changes = 0;
+    QObject::connect(box->document(), &QTextDocument::contentsChanged, [&] { ++changes; });
+    const int limit = program.console().maxLines();
+    QByteArray text;
+    for (int i = 0; i < limit + 500; ++i) text += "hidden line " + QByteArray::number(i) + "\n";
+    program.dispatcher().dispatch(EncodeInt(2, 19) + WireWriter().string(text).take());
+    program.console().addLine("last hidden line");
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(box->toPlainText(), before);
+
+    program.settings().set(S::enableconsole, true);
+    ASSERT_TRUE(test::waitUntil([&] { return box->document()->lastBlock().text() == "last hidden line"; }));
+    EXPECT_EQ(box->document()->blockCount(), limit);
+    EXPECT_EQ(box->document()->firstBlock().text(), "hidden line 501");
+
+    // Hidden again, a line waits for the next showing.
+    program.settings().set(S::enableconsole, false);
+    program.console().addLine("while hidden again");
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(box->document()->lastBlock().text(), "last hidden line");
+    program.settings().set(S::enableconsole, true);
+    EXPECT_TRUE(test::waitUntil([&] { return box->document()->lastBlock().text() == "while hidden again"; }));
 }
 
 TEST_F(StripTest, ShowConsoleBoxHidesTheTextAndKeepsTheDraggedHeight) {
