@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,7 @@ void Receiver::holdWhileDispatching() {
 void Receiver::reset() {
     holdWhileDispatching();
     m_buffer.clear();
+    m_lent.clear();
     m_head = 0;
     m_receivedBytes = 0;
     m_firstPacketPending = true;
@@ -46,11 +48,38 @@ void Receiver::leaveSharedBuffer(qsizetype room) {
     if (m_buffer.isNull() || m_buffer.isDetached()) return;
     // Runs cut from it (or a decoder's held bytes) keep the old buffer; writing to it now
     // would copy all of it, the bytes already cut too.
-    QByteArray fresh;
-    fresh.reserve(room);
+    QByteArray fresh = spareBuffer(room);
     fresh.append(m_buffer.constData() + m_head, buffered());
+    if (m_buffer.capacity() <= LentCapacity) {
+        if (m_lent.size() >= MaxLent) m_lent.removeFirst();
+        m_lent.append(std::move(m_buffer));
+    }
     m_buffer = std::move(fresh);
     m_head = 0;
+}
+
+QByteArray Receiver::spareBuffer(qsizetype room) {
+    for (qsizetype i = 0; i < m_lent.size(); ++i) {
+        if (!m_lent[i].isDetached() || m_lent[i].capacity() < room) continue;
+        // The last run of it is gone, maybe on another thread: what that thread read of it
+        // comes before the writes to it from now on.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        QByteArray spare = m_lent.takeAt(i);
+        spare.resize(0);  // keeps the memory
+        return spare;
+    }
+    // A socket read's room is rounded up, so that the next ones, which take along a few
+    // bytes more or less, fit in it too.
+    constexpr qsizetype Step = 64 * 1024;
+    QByteArray fresh;
+    fresh.reserve(room < Step ? room : (room + Step - 1) / Step * Step);
+    return fresh;
+}
+
+qsizetype Receiver::lentBytes() const {
+    qsizetype bytes = 0;
+    for (const QByteArray& b : m_lent) bytes += b.capacity();
+    return bytes;
 }
 
 void Receiver::append(QByteArrayView bytes) {

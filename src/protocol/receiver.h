@@ -42,8 +42,11 @@ public:
     // Cuts whole packets off the front (length fields included), as many as fit in `room`
     // bytes, to be dispatched later in the same order (DecodeAhead). The run shares the
     // buffer: nothing is copied, and the next read goes to a fresh buffer that takes only
-    // the bytes not cut yet. Stops at what next() must handle itself: the first packet of a
-    // session, a broken length field, a packet not complete yet or one larger than `room`.
+    // the bytes not cut yet; its memory is that of an earlier buffer whose runs are all
+    // gone, when there is one (new memory costs a page fault per 4 KB, and a burst's reads
+    // bring tens of megabytes). Stops at what next() must handle itself: the first packet
+    // of a session, a broken length field, a packet not complete yet or one larger than
+    // `room`.
     // An empty run when nothing was cut.
     FrameRun cutRun(qsizetype room);
 
@@ -52,6 +55,11 @@ public:
     // burst fill, with room to spare); a huge packet's goes back once it is cut.
     qsizetype heldBytes() const { return m_buffer.capacity(); }
     static constexpr qsizetype KeptCapacity = 16 * 1024 * 1024;
+    // Buffers left to runs, kept to be used again once the runs are gone: at most this
+    // many, of at most LentCapacity bytes each (larger ones go back when their runs do).
+    static constexpr qsizetype MaxLent = 8;
+    static constexpr qsizetype LentCapacity = 1024 * 1024;
+    qsizetype lentBytes() const;
     // Bytes the front packet needs in all (length field included) once its length field
     // has arrived and is sane; 0 otherwise.
     qsizetype frontPacketSize() const;
@@ -68,6 +76,8 @@ private:
     // When the buffer is shared, goes on in a fresh one of `room` bytes holding only the
     // bytes not cut yet.
     void leaveSharedBuffer(qsizetype room);
+    // An empty buffer with room for `room` bytes: a lent one no run holds any more, or new.
+    QByteArray spareBuffer(qsizetype room);
     // While a decoder reads a body out of the buffer, whatever would move or free the
     // buffer first keeps the bytes it had (shared, so the buffer itself goes on alone).
     void holdWhileDispatching();
@@ -77,6 +87,7 @@ private:
     qsizetype m_filled = 0;  // while appendSpace's room is out: the bytes before it
     int m_dispatching = 0;   // decoders running (one inside another's event loop counts too)
     QList<QByteArray> m_held;  // the bytes they read, when the buffer changed under them
+    QList<QByteArray> m_lent;  // buffers left to runs, oldest first
     qint32 m_receivedBytes = 0;
     bool m_firstPacketPending = false;
     float m_activityPhase = 0;

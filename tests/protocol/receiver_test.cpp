@@ -6,6 +6,7 @@
 #include "protocol/receiver.h"
 #include "support/test_support.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -224,6 +225,42 @@ TEST(Receiver, ACutRunKeepsItsBytesWhileTheReceiverReadsOn) {
 
     r.reset();
     EXPECT_EQ(run.frames.toByteArray(), a + b);
+}
+
+// A buffer left to runs is used again once they are all gone, never while one still
+// reads from it; the receiver keeps only a few such buffers, and none past a reset.
+TEST(Receiver, ABufferLeftToRunsIsUsedAgainOnceTheyAreGone) {
+    const QByteArray a = FramePacket(19, QByteArray(3000, 'a'));
+    Recorder rec;
+    Receiver r = connectedReceiver(rec.dispatcher);
+    // Cuts a run of `a` from the current buffer; the next read then leaves that buffer.
+    auto cutA = [&] {
+        r.append(a);
+        FrameRun run = r.cutRun(1 << 20);
+        EXPECT_EQ(run.frames.toByteArray(), a);
+        return run;
+    };
+    const FrameRun held = cutA();
+    QSet<const char*> gone;
+    {
+        std::vector<FrameRun> runs;
+        for (int i = 0; i < 3; ++i) runs.push_back(cutA());
+        for (const FrameRun& run : runs) gone.insert(run.owner.constData());
+        ASSERT_EQ(gone.size(), 3) << "each run keeps a buffer of its own";
+        ASSERT_FALSE(gone.contains(held.owner.constData()));
+    }
+    // Those runs are gone: the next buffers are theirs, never the held run's.
+    std::vector<FrameRun> later;
+    for (int i = 0; i < 3; ++i) later.push_back(cutA());
+    for (const FrameRun& run : later) EXPECT_TRUE(gone.contains(run.owner.constData()));
+    // Many runs alive at once: only a few of their buffers are kept.
+    for (int i = 0; i < 3 * Receiver::MaxLent; ++i) later.push_back(cutA());
+    for (const FrameRun& run : later) ASSERT_EQ(run.frames.toByteArray(), a);
+    EXPECT_EQ(held.frames.toByteArray(), a);
+    EXPECT_GT(r.lentBytes(), 0);
+    EXPECT_LE(r.lentBytes(), Receiver::MaxLent * Receiver::LentCapacity);
+    r.reset();
+    EXPECT_EQ(r.lentBytes(), 0);
 }
 
 // A huge packet's room is taken once its length is known; its bytes are never copied to
