@@ -60,7 +60,7 @@ char* ServerScratchFile::runPlace(qint64 position, int size) {
     } else if (m_run.isEmpty() || position == runEnd) {
         if (m_run.isEmpty()) {
             m_runAt = position;
-            m_run.reserve(RunBytes + size);
+            m_run = freshRun(size);
         }
         const qsizetype at = m_run.size();
         m_run.resize(at + size);
@@ -71,6 +71,25 @@ char* ServerScratchFile::runPlace(qint64 position, int size) {
     m_end = std::max(m_end, position + size);
     std::memset(place, 0, size_t(size));
     return place;
+}
+
+QByteArray ServerScratchFile::freshRun(int size) {
+    QByteArray run;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_spareRuns.empty()) {
+            run = std::move(m_spareRuns.back());
+            m_spareRuns.pop_back();
+        }
+    }
+    run.resize(0);  // keeps the memory; each image's place is zeroed as it is taken
+    if (run.capacity() >= RunBytes + size) {
+        ++m_runsReused;
+        return run;
+    }
+    run = QByteArray();
+    run.reserve(RunBytes + size);
+    return run;
 }
 
 void ServerScratchFile::flushIfFull() {
@@ -137,6 +156,9 @@ void ServerScratchFile::writerLoop() {
             m_refusedError = error;  // the write stays queued; the owner takes it to memory
         } else {
             m_queuedBytes -= next.bytes.size();
+            QByteArray& written = m_queue.front().bytes;
+            if (m_spareRuns.size() < MaxSpareRuns && written.capacity() >= RunBytes && written.isDetached())
+                m_spareRuns.push_back(std::move(written));
             m_queue.pop_front();
         }
         m_idle.notify_all();
@@ -174,6 +196,7 @@ void ServerScratchFile::stopWriter() {
     m_writer.join();
     m_queue.clear();
     m_queuedBytes = 0;
+    m_spareRuns.clear();
 }
 
 void ServerScratchFile::keepInMemory(qint64 position, const QByteArray& bytes) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace torvane {
 
@@ -69,6 +70,9 @@ public:
     // Waits until every write handed over is on disk or refused (then kept in memory,
     // with the line).
     void waitWritten();
+    // Runs that took the memory of one written before them, for diagnostics: new memory
+    // costs a page fault per 4 KB, and a login's runs are tens of megabytes.
+    quint64 runsReused() const { return m_runsReused; }
 
     // Closes the file and deletes it; the store is empty and closed afterwards.
     void closeAndRemove();
@@ -83,6 +87,9 @@ private:
     // the image goes elsewhere (or nowhere: the store is closed).
     char* runPlace(qint64 position, int size);
     void flushIfFull();
+    // An empty run with room for RunBytes + `size`: the memory of a written one if the
+    // writing thread has one to spare, else new.
+    QByteArray freshRun(int size);
     // An image that is not written into the waiting run: handed to the thread, or kept
     // in memory once the disk refused writes.
     void writeElsewhere(qint64 position, const QByteArray& image);
@@ -105,12 +112,15 @@ private:
     qint64 m_runAt = 0;
     QByteArray m_run;                    // appended images not yet on disk, from m_runAt
     QMap<qint64, QByteArray> m_memory;  // runs and images the disk did not take, by place
+    quint64 m_runsReused = 0;
 
     // Shared with the writing thread.
     mutable std::mutex m_lock;
     std::condition_variable m_wake;  // the writer: a write to make, or stop
     std::condition_variable m_idle;  // the owner: a write was made or refused
     std::deque<Write> m_queue;       // oldest first; the front is being written while m_writing
+    static constexpr std::size_t MaxSpareRuns = 2;
+    std::vector<QByteArray> m_spareRuns;  // written runs, their memory for the next ones
     qsizetype m_queuedBytes = 0;
     bool m_writing = false;
     bool m_stopping = false;

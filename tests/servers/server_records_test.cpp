@@ -313,6 +313,33 @@ TEST(ServerScratch, MadeImagesLandWhereWrittenImagesLand) {
     EXPECT_EQ(inMemory.read(0, ServerImageSize), image('m'));
 }
 
+// A run once written lends its memory to a later one; the images made there read as
+// zeros wherever their maker leaves them alone, not as the older run's bytes.
+TEST(ServerScratch, AWrittenRunsMemoryServesTheNextRunClean) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("serverlist.tmp");
+    ServerScratchFile file([](const QString&) {});
+    ASSERT_TRUE(file.open(path));
+    const int perRun = int(ServerScratchFile::RunBytes / ServerImageSize) + 1;
+    for (int i = 0; i < perRun; ++i) file.write(file.end(), QByteArray(ServerImageSize, 'q'));
+    file.waitWritten();  // the full run went to disk
+    const qint64 second = file.end();
+    for (int i = 0; i < 3; ++i)
+        file.writeMade(file.end(), ServerImageSize, [](char* bytes) { std::memset(bytes, 'r', ServerImageSize / 4); });
+    EXPECT_EQ(file.runsReused(), 1u);
+    QByteArray made(ServerImageSize, '\0');
+    std::memset(made.data(), 'r', ServerImageSize / 4);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(file.read(second + i * ServerImageSize, ServerImageSize), made) << i;
+    file.flush();
+    file.waitWritten();
+    QFile disk(path);
+    ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
+    const QByteArray all = disk.readAll();
+    ASSERT_EQ(all.size(), second + 3 * ServerImageSize);
+    EXPECT_EQ(all.first(second), QByteArray(second, 'q'));
+    EXPECT_EQ(all.sliced(second), made + made + made);
+}
+
 // Runs and rewrites are written by the file's thread while more come: a read always gets
 // the newest image of its place, and the disk ends up with the same.
 TEST(ServerScratch, ReadsSeeTheNewestImageWhileWritesAreUnderway) {
