@@ -119,7 +119,7 @@ private:
     std::condition_variable m_wake;  // the writer: a write to make, or stop
     std::condition_variable m_idle;  // the owner: a write was made or refused
     std::deque<Write> m_queue;       // oldest first; the front is being written while m_writing
-    static constexpr std::size_t MaxSpareRuns = 2;
+    static constexpr std::size_t MaxSpareRuns = 8;
     std::vector<QByteArray> m_spareRuns;  // written runs, their memory for the next ones
     qsizetype m_queuedBytes = 0;
     bool m_writing = false;
