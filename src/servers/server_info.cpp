@@ -35,7 +35,8 @@ QByteArray getShortString(QByteArrayView image, int at, int room) {
 
 bool isValidUtf8(QByteArrayView text) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(text);
+    // The decoding runs when its result is taken: discarded, it would find no error.
+    const QString decoded = decoder.decode(text);
     return !decoder.hasError();
 }
 

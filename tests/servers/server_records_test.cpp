@@ -113,7 +113,9 @@ TEST(ServerRecords, ImageLayout) {
 TEST(ServerRecords, Utf8NamesAreCutBetweenCharacters) {
     const QByteArray umlauts = QString(200, QChar(0xfc)).toUtf8();  // 400 bytes
     EXPECT_EQ(CutToRoom(umlauts, 255).size(), 254);
-    EXPECT_EQ(CutToRoom(QByteArray(300, '\xfc'), 255).size(), 255);  // Latin-1 bytes: plain cut
+    // Latin-1 bytes: a plain cut, even where a byte looks like the middle of a character.
+    EXPECT_EQ(CutToRoom(QByteArray(300, '\xfc'), 255).size(), 255);
+    EXPECT_EQ(CutToRoom(QByteArray(254, 'a') + "\xb0\xb0 C", 255), QByteArray(254, 'a') + "\xb0");
 }
 
 TEST(ServerRecords, EveryServerOfARealCoreDecodes) {
