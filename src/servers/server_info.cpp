@@ -5,7 +5,10 @@
 
 #include <QStringDecoder>
 #include <QtEndian>
+
+#include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace torvane {
 
@@ -58,10 +61,11 @@ QByteArray CutToRoom(const QByteArray& text, int room) {
 }
 
 QByteArray StateDigit(int value) {
-    // Shared texts: every server record carries one.
-    static const QByteArray digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    if (value < 0) return QByteArrayLiteral("-");
-    return digits[LeadingDigit(quint32(value)) - '0'];
+    // Every server record carries one. Texts in static storage rather than shared ones:
+    // a shared text's count would be written by the reading and the applying thread in
+    // turn, for every record.
+    static constexpr char texts[][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "-"};
+    return QByteArray::fromRawData(texts[value < 0 ? 10 : LeadingDigit(quint32(value)) - '0'], 1);
 }
 
 QByteArray ServerImage(const server_info& s) {
@@ -108,23 +112,52 @@ QString ServerStateText(const QByteArray& state) {
     return QString::fromLatin1(texts[state[0] - '0']);
 }
 
-std::optional<server_info> DecodeServerInfo(QByteArrayView body) {
+int PutScoredDescription(QByteArrayView description, qint32 score, int room, char* out) {
+    char scoreText[24] = " - Score: ";
+    const char* scoreEnd = std::to_chars(scoreText + 10, std::end(scoreText), score).ptr;
+    const qsizetype scoreLength = scoreEnd - scoreText;
+    const qsizetype whole = description.size() + scoreLength;
+    qsizetype length = std::min<qsizetype>(whole, room);
+    // The score's text is ASCII: the whole is valid UTF-8 when the description is, and a
+    // cut inside the score's text splits no character.
+    if (length < description.size() && isValidUtf8(description))
+        while (length > 0 && (quint8(description[length]) & 0xc0) == 0x80) --length;
+    const qsizetype fromDescription = std::min(length, description.size());
+    if (fromDescription > 0) std::memcpy(out, description.data(), size_t(fromDescription));
+    std::memcpy(out + fromDescription, scoreText, size_t(length - fromDescription));
+    return int(length);
+}
+
+std::unique_ptr<server_borrowed> ReadServerInfo(QByteArrayView body) {
+    const auto borrowed = [](QByteArrayView text) { return QByteArray::fromRawData(text.data(), text.size()); };
     WireReader r(body, 2);
-    server_info s;
+    std::unique_ptr<server_borrowed> read(new server_borrowed);  // the room needs no zeroing
+    server_info& s = read->info;
+    char* const addressRoom = read->room;
+    char* const descriptionRoom = read->room + 15;
     s.num = r.int32();
     s.network = r.int32();
-    if (r.int8() == 0) s.address = r.ipv4Text();
-    else s.address = r.string();
+    if (r.int8() == 0) s.address = QByteArray::fromRawData(addressRoom, r.ipv4Text(addressRoom));
+    else s.address = borrowed(r.stringView());
     s.port = r.int16();
     s.score = r.int32();
     r.tagListBytes();  // read by type, then dropped
     s.users = r.int32();
     s.files = r.int32();
     s.state = StateDigit(r.int8());
-    s.name = r.string();
-    const QByteArray description = r.string();
-    if (r.overrun()) return std::nullopt;
-    s.description = CutToRoom(description + " - Score: " + QByteArray::number(s.score), WideRoom);
+    s.name = borrowed(r.stringView());
+    const QByteArrayView description = r.stringView();
+    if (r.overrun()) return nullptr;
+    s.description = QByteArray::fromRawData(descriptionRoom,
+                                            PutScoredDescription(description, s.score, WideRoom, descriptionRoom));
+    return read;
+}
+
+std::optional<server_info> DecodeServerInfo(QByteArrayView body) {
+    const std::unique_ptr<server_borrowed> read = ReadServerInfo(body);
+    if (!read) return std::nullopt;
+    server_info s = read->info;
+    for (QByteArray* text : {&s.address, &s.name, &s.description}) *text = QByteArray(text->constData(), text->size());
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace torvane {
@@ -42,12 +43,30 @@ server_info ServerFromImage(QByteArrayView image);
 // "Disconnected" ... "Blacklisted" for the digits 0 to 8; empty for anything else.
 QString ServerStateText(const QByteArray& state);
 
+// A ServerInfo record read without copying: a login brings tens of thousands, read on one
+// thread and applied on another. Its texts borrow the packet's bytes
+// (QByteArray::fromRawData), and the two it makes (the dotted address, the description with
+// its score) are made in `room`, so reading allocates nothing but the record and applying
+// frees nothing the reading thread allocated. Valid while the packet is: whatever keeps a
+// text longer copies it.
+struct server_borrowed {
+    server_info info;
+    char room[15 + 255];
+};
+
 // Message bodies (opcode included) -> record; none when the body ends before the last
 // field the message must have. Fields after the description are ignored.
+std::unique_ptr<server_borrowed> ReadServerInfo(QByteArrayView body);
+// The same record with texts of its own.
 std::optional<server_info> DecodeServerInfo(QByteArrayView body);
 std::optional<server_info> DecodeServerState(QByteArrayView body);
 
-// The first character of a number's decimal text (10 gives "1").
+// description + " - Score: " + score, cut as CutToRoom cuts it to `room` bytes, into `out`
+// (room bytes); returns its length.
+int PutScoredDescription(QByteArrayView description, qint32 score, int room, char* out);
+
+// The first character of a number's decimal text (10 gives "1"), or "-" for a negative
+// number.
 QByteArray StateDigit(int value);
 
 // At most `room` bytes of `text`; valid UTF-8 is cut between characters.

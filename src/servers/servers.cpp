@@ -31,8 +31,8 @@ const ListDefinition ServerListDefinition{
     {SvNetwork, SvAddress, SvState, SvInfo}};
 
 // The first stage of a server record, on the reading-ahead thread: the body only.
-server_info ReadServerInfo(QByteArrayView body) {
-    if (std::optional<server_info> s = DecodeServerInfo(body)) return std::move(*s);
+std::unique_ptr<server_borrowed> ReadServerRecord(QByteArrayView body) {
+    if (std::unique_ptr<server_borrowed> s = ReadServerInfo(body)) return s;
     throw DecodeError("server record cut short");
 }
 
@@ -64,8 +64,9 @@ Servers::Servers(Settings& settings, Console& console, Dispatcher& dispatcher, L
       m_programDir(programDir.endsWith('/') ? programDir : programDir + '/'),
       m_file([&console](const QString& line) { console.addLine(line); }) {
     m_list.setRowSource(this);
-    dispatcher.addStaged<server_info>(opcode::ServerInfo, ReadServerInfo,
-                                      [this](server_info&& s) { UpdateServer(std::move(s), true); });
+    dispatcher.addStaged<std::unique_ptr<server_borrowed>>(
+        opcode::ServerInfo, ReadServerRecord,
+        [this](std::unique_ptr<server_borrowed>&& s) { UpdateServer(std::move(s->info), true); });
     dispatcher.add(opcode::ServerState, [this](QByteArrayView b) { onServerState(b); });
     hooks.onConnected(ConnectStep::LookupThread, [this] { startLookups(); });
     hooks.onConnected(ConnectStep::ServerScratch, [this] { opened(); });
@@ -162,8 +163,8 @@ void Servers::UpdateServer(server_info in, bool full) {
     qint64 position;
     if (const ServerEntry* entry = m_table.find(in.num)) {
         position = entry->position;
-        // The record leaves the cache (which cached() fills) while it changes and comes
-        // back changed.
+        // The record leaves the cache (which cached() fills) while it changes; cached()
+        // reads it again from its image.
         cached(in.num);
         work = std::move(m_cache);
         m_cacheValid = false;
@@ -198,14 +199,13 @@ void Servers::UpdateServer(server_info in, bool full) {
     }
     if (!in.country.isEmpty()) work.country = CutToRoom(in.country, 20);
     if (m_settings.get(S::displayflags) && work.country.isEmpty() && work.isActive()) {
-        queueLookup(work.num, work.address);
+        // The lookup outlives the record, whose texts may be the packet's.
+        queueLookup(work.num, QByteArray(work.address.constData(), work.address.size()));
         work.country = "REQUEST";
     }
     m_file.writeMade(position, ServerImageSize, [&work](char* image) { PutServerImage(work, image); });
     queueFlush();
     const bool shown = m_showAll || work.isActive();
-    m_cache = std::move(work);
-    m_cacheValid = true;
 
     if (!shown) return;
     if (row >= 0) m_list.recordChanged(in.num);

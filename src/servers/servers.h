@@ -51,6 +51,8 @@ public:
     void reportMissingFlag(const QString& country, const QString& addressCell);
 
     void onServerState(QByteArrayView body);
+    // `incoming`'s texts may borrow a packet's bytes (server_borrowed): nothing of it is
+    // kept past the call but what the image holds.
     void UpdateServer(server_info incoming, bool full);
     void ApplyServerCountry(qint32 num, const QByteArray& country);
 

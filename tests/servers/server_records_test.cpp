@@ -51,6 +51,10 @@ TEST(ServerRecords, ServerInfoFields) {
         SCOPED_TRACE(c.what);
         const std::optional<server_info> s = DecodeServerInfo(c.body);
         ASSERT_TRUE(s);
+        // The record read for the applying thread borrows the same texts.
+        const std::unique_ptr<server_borrowed> borrowed = ReadServerInfo(c.body);
+        ASSERT_TRUE(borrowed);
+        EXPECT_EQ(ServerImage(borrowed->info), ServerImage(*s));
         EXPECT_EQ(s->num, 7);
         EXPECT_EQ(s->network, 4);
         EXPECT_EQ(s->address, c.address);
@@ -64,9 +68,39 @@ TEST(ServerRecords, ServerInfoFields) {
     }
 }
 
+TEST(ServerRecords, TheScoredDescriptionIsCutBetweenCharacters) {
+    const QByteArray umlaut = QString(QChar(0xfc)).toUtf8();
+    struct Case {
+        const char* what;
+        QByteArray description;
+        qint32 score;
+        QByteArray expected;
+    } cases[] = {
+        {"fits", "fast", -3, "fast - Score: -3"},
+        {"empty", "", 2147483647, " - Score: 2147483647"},
+        {"cut inside the score's text", QByteArray(250, 'd'), 25, QByteArray(250, 'd') + " - Sc"},
+        {"cut before a character it would split", QByteArray(254, 'd') + umlaut, 1, QByteArray(254, 'd')},
+        {"cut after a whole character", QByteArray(253, 'd') + umlaut + "xyz", 1, QByteArray(253, 'd') + umlaut},
+        {"not UTF-8: cut plainly", QByteArray(254, 'd') + "\xfc\xfc", 1, QByteArray(254, 'd') + "\xfc"},
+        {"not UTF-8 past the room: cut plainly", QByteArray(254, 'd') + umlaut + "\xfc", 1,
+         QByteArray(254, 'd') + umlaut.left(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[255];
+        const int length = PutScoredDescription(c.description, c.score, 255, out);
+        EXPECT_EQ(QByteArray(out, length), c.expected);
+        // As the whole text would be cut.
+        EXPECT_EQ(QByteArray(out, length), CutToRoom(c.description + " - Score: " + QByteArray::number(c.score), 255));
+    }
+}
+
 TEST(ServerRecords, CutRecordsAreRefusedWhole) {
     const QByteArray info = serverInfoBody(7, "10.0.0.1", true, 4, "Big", "Fast server");
-    for (int n = 2; n < info.size(); ++n) EXPECT_FALSE(DecodeServerInfo(info.left(n))) << n << " bytes";
+    for (int n = 2; n < info.size(); ++n) {
+        EXPECT_FALSE(DecodeServerInfo(info.left(n))) << n << " bytes";
+        EXPECT_FALSE(ReadServerInfo(info.left(n))) << n << " bytes";
+    }
     const QByteArray state = WireWriter().int16(13).int32(7).int8(4).take();
     for (int n = 2; n < state.size(); ++n) EXPECT_FALSE(DecodeServerState(state.left(n))) << n << " bytes";
     const std::optional<server_info> s = DecodeServerState(state);

@@ -52,17 +52,15 @@ QByteArrayView WireReader::take(qsizetype n) {
     return part;
 }
 
-QByteArray WireReader::string() {
+QByteArray WireReader::string() { return stringView().toByteArray(); }
+
+QByteArrayView WireReader::stringView() {
     qint64 count = int16();
     if (count == 0xffff) count = uint32();
-    return take(count).toByteArray();
+    return take(count);
 }
 
-void WireReader::skipString() {
-    qint64 count = int16();
-    if (count == 0xffff) count = uint32();
-    take(count);
-}
+void WireReader::skipString() { stringView(); }
 
 QList<QByteArray> WireReader::stringList() {
     const int n = int16();
@@ -79,8 +77,12 @@ QByteArrayView WireReader::stringListBytes() {
 }
 
 QByteArray WireReader::ipv4Text() {
+    char text[15];  // "255.255.255.255"
+    return QByteArray(text, ipv4Text(text));
+}
+
+int WireReader::ipv4Text(char* text) {
     const QByteArrayView b = take(4);
-    char text[16];  // "255.255.255.255"
     int at = 0;
     for (int i = 0; i < 4; ++i) {
         if (i) text[at++] = '.';
@@ -89,7 +91,7 @@ QByteArray WireReader::ipv4Text() {
         if (v >= 10) text[at++] = char('0' + v / 10 % 10);
         text[at++] = char('0' + v % 10);
     }
-    return QByteArray(text, at);
+    return at;
 }
 
 QByteArray WireReader::md4() {

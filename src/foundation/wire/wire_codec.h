@@ -44,11 +44,15 @@ public:
     quint32 uint32() { return fixed<quint32>(); }
     qint64 int64() { return qint64(fixed<quint64>()); }
     QByteArray string();            // also reads the long form: ff ff, int32 count, bytes
+    // The same string's bytes where they stand in the body, nothing copied.
+    QByteArrayView stringView();
     QList<QByteArray> stringList();
     // The bytes of a string list (its count included) as they stand, read as stringList()
     // reads it but nothing copied out.
     QByteArrayView stringListBytes();
     QByteArray ipv4Text();          // "a.b.c.d", first byte leftmost
+    // The same text into `text` (room for 15 characters); returns its length.
+    int ipv4Text(char* text);
     QByteArray md4();               // 16 raw bytes (zero-filled when short)
     QByteArray md4Hex();            // the same as 32 upper-case hexadecimal digits
     QByteArray bytes(qsizetype n);  // raw bytes, short at the end of the body
