@@ -115,6 +115,7 @@ bool DecodeAhead::applyNext() {
     Dispatcher::ReadAhead& read = m_current.reads[m_index];
     m_offset += 4 + body.size();
     ++m_index;
+    fetchAhead();
     qCDebug(lcProtocol) << "received opcode" << quint16(DecodeInt(body.first(2))) << "length" << body.size();
     {
         // A decoder may end the connection, which clears the runs, or wait in an event
@@ -135,6 +136,26 @@ bool DecodeAhead::applyNext() {
         --m_pending;
     }
     return true;
+}
+
+void DecodeAhead::fetchAhead() const {
+    // The records were made on the reading thread, so each is in another processor's
+    // cache, and fetching it was most of the cost of applying most of them. Asked for
+    // early, it travels while the packets before it are applied: a record RecordsAhead
+    // turns before its own, and what it holds PayloadsAhead turns before (the record itself
+    // is here by then).
+    const std::vector<Dispatcher::ReadAhead>& reads = m_current.reads;
+    const std::size_t record = m_index + RecordsAhead, payload = m_index + PayloadsAhead;
+    if (record < reads.size() && reads[record]) __builtin_prefetch(reads[record].get());
+    if (payload < reads.size() && reads[payload]) {
+        // The first lines: a server record's texts are there as well.
+        const char* bytes = static_cast<const char*>(reads[payload]->payload());
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(bytes + 64 * line);
+    }
+    if (m_offset < m_current.frames.size()) {
+        __builtin_prefetch(m_current.frames.data() + m_offset);
+        __builtin_prefetch(m_current.frames.data() + m_offset + 64);
+    }
 }
 
 void DecodeAhead::clear() {

@@ -52,6 +52,9 @@ private:
     };
     void readLoop();
     void readRun(Run& run) const;
+    // Asks this processor's cache for what the next packets' turns will read first.
+    void fetchAhead() const;
+    static constexpr std::size_t RecordsAhead = 4, PayloadsAhead = 2;
 
     const Dispatcher& m_dispatcher;
 

@@ -21,6 +21,8 @@ public:
     // A record read ahead, to be applied later. Records of any type travel as this.
     struct Record {
         virtual ~Record() = default;
+        // Where applying the record starts reading: the record, or what it holds.
+        virtual const void* payload() const { return this; }
         bool refused = false;  // a Refusal
     };
     // What reading a body ahead gave: a record, a Refusal, or nothing (not staged).
@@ -58,6 +60,10 @@ private:
     template <class R>
     struct Held : Record {
         explicit Held(R&& v) : value(std::move(v)) {}
+        const void* payload() const override {
+            if constexpr (requires { value.get(); }) return value.get();
+            else return &value;
+        }
         R value;
     };
     struct Stages {
