@@ -68,6 +68,8 @@ struct Figures {
     std::string costliestKinds;  // the kinds of event that took most CPU time in all
     double loginCpuMs = 0;
     double peakMb = 0;
+    double firstByteMb = 0;  // resident when the login began
+    long loginFaults = 0;    // minor page faults from the first byte until settled
     double cutMs = 0;
     double generateMs = 0;
     qint64 frames = 0;
@@ -162,10 +164,13 @@ void BM_LoginToBigCore(benchmark::State& state) {
         MainWindow window(program);
         bench::StallProbe probe;
         std::optional<double> firstByte, lastPacket, settled;
-        double cpuAtFirstByte = 0, cpuAtSettled = 0;
+        double cpuAtFirstByte = 0, cpuAtSettled = 0, rssAtFirstByte = 0;
+        long faultsAtFirstByte = 0, faultsAtSettled = 0;
         QObject::connect(&program.connection(), &CoreConnection::handshakeDone, [&] {
             firstByte = probe.nowMs();
             cpuAtFirstByte = bench::StallProbe::threadCpuMs();
+            faultsAtFirstByte = bench::MinorFaults();
+            rssAtFirstByte = bench::RssMb();
             probe.resetLongest();  // the stalls of the login only, not of the window opening
             static_cast<bench::TimedApplication*>(qApp)->startTiming();
         });
@@ -186,6 +191,7 @@ void BM_LoginToBigCore(benchmark::State& state) {
             if (probe.nowMs() - since >= SettleQuietMs && !sortPending()) {
                 settled = since;
                 cpuAtSettled = bench::StallProbe::threadCpuMs();
+                faultsAtSettled = bench::MinorFaults();
                 loop.quit();
             }
         });
@@ -236,6 +242,8 @@ void BM_LoginToBigCore(benchmark::State& state) {
                                     .toStdString();
         f.loginCpuMs = cpuAtSettled - cpuAtFirstByte;
         f.peakMb = bench::PeakRssMb();
+        f.firstByteMb = rssAtFirstByte;
+        f.loginFaults = faultsAtSettled - faultsAtFirstByte;
         for (const QString& name : program.lists().names())
             state.counters["rows_" + name.toStdString()] = program.lists().get(name).count();
         program.connection().setShuttingDown();
@@ -257,6 +265,7 @@ void BM_LoginToBigCore(benchmark::State& state) {
         state.counters["last_packet_ms"] = f.lastPacketMs;
         state.counters["login_cpu_ms"] = f.loginCpuMs;
         state.counters["peak_rss_MB"] = f.peakMb;
+        state.counters["login_page_faults"] = double(f.loginFaults);
         state.counters["frames"] = double(f.frames);
         state.counters["burst_MB"] = double(f.bytes) / (1024.0 * 1024.0);
         state.counters["generate_ms"] = f.generateMs;
@@ -277,7 +286,9 @@ void printGoals(const Figures& f) {
     std::printf("    the longest events (from the first byte; the last packet came at %.0f ms):\n%s", f.lastPacketMs,
                 f.longestEvents.c_str());
     std::printf("    where the CPU time went, by kind of event:\n%s", f.costliestKinds.c_str());
-    std::printf("(c) peak resident %.0f MB: goal <= %.0f MB %s\n", f.peakMb, GoalPeakMb, verdict(f.peakMb <= GoalPeakMb));
+    std::printf("(c) peak resident %.0f MB: goal <= %.0f MB %s; %.0f MB at the first byte, %ld page faults during the "
+                "login\n",
+                f.peakMb, GoalPeakMb, verdict(f.peakMb <= GoalPeakMb), f.firstByteMb, f.loginFaults);
     std::printf("(d) cutting %.1f ms for %lld frames, %.1f MB (generating them took %.0f ms, not counted)\n", f.cutMs,
                 static_cast<long long>(f.frames), double(f.bytes) / (1024.0 * 1024.0), f.generateMs);
 }

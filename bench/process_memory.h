@@ -1,8 +1,11 @@
 #pragma once
-// This process's resident memory, from /proc: the peak so far (VmHWM) and now (VmRSS).
+// This process's resident memory, from /proc: the peak so far (VmHWM) and now (VmRSS), and
+// the pages it has faulted in so far.
 
 #include <QByteArray>
 #include <QFile>
+
+#include <sys/resource.h>
 
 namespace torvane::bench {
 
@@ -19,5 +22,14 @@ inline double ProcStatusMb(const QByteArray& field) {
 
 inline double PeakRssMb() { return ProcStatusMb("VmHWM"); }
 inline double RssMb() { return ProcStatusMb("VmRSS"); }
+
+// Minor page faults of all the process's threads: mostly pages of memory touched for the
+// first time, each costing a trip into the kernel and a zeroed page. Unlike a time, the
+// count is the same from run to run, so it shows a change in memory traffic that the
+// machine's noise hides.
+inline long MinorFaults() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : 0;
+}
 
 }  // namespace torvane::bench
