@@ -1,18 +1,11 @@
 #include "downloads/file_info.h"
 
-#include "foundation/wire/wire_codec.h"
-
 #include <algorithm>
 
 namespace torvane {
 
-QList<QByteArray> file_info::chunk_ages() const {
-    WireReader r(chunk_age_bytes);
-    return r.stringList();
-}
-
 void file_info::setChunkAges(const QList<QByteArray>& ages) {
-    chunk_age_bytes = WireWriter().stringList(ages).bytes();
+    chunk_ages = ChunkAges::fromTexts(ages);
     chunk_age_count = qint32(ages.size());
 }
 

@@ -2,6 +2,7 @@
 // One download as the core describes it, and the table of all downloads of the
 // connection. Texts are kept whole, as raw bytes, exactly as the core sent them.
 
+#include "downloads/chunk_ages.h"
 #include "foundation/arrival_table.h"
 #include "foundation/number_index.h"
 
@@ -28,9 +29,7 @@ struct file_info {
     QByteArray availability;
     qint32 chunk_age_count = 0;
     QByteArray rate;  // decimal text as stored (see StoreRateText)
-    // The chunk ages as the core sent them (a string list): only plug-ins read them, and
-    // a login's files carry hundreds each.
-    QByteArray chunk_age_bytes;
+    ChunkAges chunk_ages;  // a text per chunk, as the core sent them
     QByteArray age;
     QList<qint32> sources;  // in the order they were added
     QList<qint32> reserved_list;
@@ -44,7 +43,6 @@ struct file_info {
     QByteArray image_availability;
     QByteArray image_chunks;
 
-    QList<QByteArray> chunk_ages() const;
     void setChunkAges(const QList<QByteArray>& ages);
     bool isRunning() const { return state == '0' || state == '1'; }
 };

@@ -50,8 +50,9 @@ file_info DecodeFileInfo(QByteArrayView body) {
     f.availability = r.string();
     bool rateReads = false;
     f.rate = StoreRateText(r.string(), &rateReads);
-    f.chunk_age_bytes = r.stringListBytes().toByteArray();
-    f.chunk_age_count = WireReader(f.chunk_age_bytes).int16();  // whole, or refused below
+    const QByteArrayView ages = r.stringListBytes();
+    f.chunk_age_count = WireReader(ages).int16();  // whole, or refused below
+    f.chunk_ages = ChunkAges::fromWire(ages);
     f.age = r.string();
     skipFormat(r);
     f.name = r.string();

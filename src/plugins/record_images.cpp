@@ -98,7 +98,7 @@ QByteArray FileImage(const file_info& f) {
     w.text(offsetof(torvane_file_info, availability), TextRoom, f.availability);
     w.int32(offsetof(torvane_file_info, chunk_age_count), f.chunk_age_count);
     w.text(offsetof(torvane_file_info, rate), TextRoom, f.rate);
-    w.textList(offsetof(torvane_file_info, chunk_ages), f.chunk_ages());
+    w.textList(offsetof(torvane_file_info, chunk_ages), f.chunk_ages.texts());
     w.text(offsetof(torvane_file_info, age), TextRoom, f.age);
     w.int32List(offsetof(torvane_file_info, sources), f.sources);
     w.int32List(offsetof(torvane_file_info, reserved_list), f.reserved_list);

@@ -35,7 +35,7 @@ TEST(FileMessages, FileInfoFieldsInWireOrder) {
     EXPECT_EQ(f.availability, QByteArray("\x01\x02\x03\x00", 4));
     EXPECT_EQ(f.rate, "512.5");
     EXPECT_EQ(f.chunk_age_count, 3);
-    EXPECT_EQ(f.chunk_ages(), (QList<QByteArray>{"5", "6", "7"}));
+    EXPECT_EQ(f.chunk_ages.texts(), (QList<QByteArray>{"5", "6", "7"}));
     EXPECT_EQ(f.age, "99");
     EXPECT_EQ(f.name, "core name.avi");
     EXPECT_TRUE(f.sources.isEmpty());

@@ -80,7 +80,7 @@ QStringList snapshot(Program& p) {
                    .arg(f.size).arg(f.downloaded).arg(f.core_count1).arg(f.core_count2).arg(QChar(f.state))
             << QStringLiteral("  chunks %1 avail %2 rate %3 ages %4 age %5 name %6")
                    .arg(QString::fromLatin1(f.chunks.toHex()), QString::fromLatin1(f.availability.toHex()),
-                        QString::fromLatin1(f.rate), joined(f.chunk_ages()), QString::fromLatin1(f.age.toHex()),
+                        QString::fromLatin1(f.rate), joined(f.chunk_ages.texts()), QString::fromLatin1(f.age.toHex()),
                         QString::fromLatin1(f.name.toHex()))
             << QStringLiteral("  sources %1 (%2, %3) shown %4 seen %5")
                    .arg(sources.join(u',')).arg(f.source_count).arg(f.connected_count).arg(f.name_index)

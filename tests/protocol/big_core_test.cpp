@@ -101,7 +101,7 @@ TEST(BigCore, TheProgramsDecodersReadEveryRecord) {
             const file_info file = DecodeFileInfo(f.body);
             EXPECT_EQ(file.chunks.size(), shape.chunks);
             EXPECT_EQ(file.availability.size(), shape.chunks);
-            EXPECT_EQ(file.chunk_ages().size(), shape.chunks);
+            EXPECT_EQ(file.chunk_ages.texts().size(), shape.chunks);
             EXPECT_EQ(file.chunk_age_count, shape.chunks);
             EXPECT_FALSE(file.names.isEmpty());
             EXPECT_TRUE(file.names.contains(file.name)) << "the file's own name is one of its names";
