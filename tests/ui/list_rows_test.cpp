@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QStyle>
 
 #include "foundation/report_list/report_list.h"
 #include "ui/list_row_delegate.h"
@@ -46,4 +48,24 @@ TEST(ListRows, UnderscoresShowInEveryFontSizeWithAndWithoutGridLines) {
             const QRect cell = view.visualRect(list.index(1, 0));
             EXPECT_GT(inkIn(picture, cell, view.palette().color(QPalette::Mid)), 20);
         }
+}
+
+// A text wider than its cell is drawn elided, as the style elides it: the cell looks just
+// like one holding the elided text.
+TEST(ListRows, TextsWiderThanTheirCellAreElided) {
+    const QString longText = QStringLiteral("a name far too long for the narrow column it is shown in.avi");
+    ReportList list(QStringLiteral("names"), QList<ReportList::Column>{{"Name", 120}});
+    ReportListView view(list);
+    view.resize(200, 200);
+    view.show();
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const QFontMetrics metrics(view.font());
+    const QString elided = metrics.elidedText(longText, Qt::ElideRight, view.columnWidth(0) - 2 * margin);
+    ASSERT_NE(elided, longText);
+    // Row 0 may carry the current-item frame; the rows compared come after it.
+    list.appendRowTexts({{QStringLiteral("x")}, {longText}, {elided}});
+    const QImage picture = view.viewport()->grab().toImage();
+    const auto cell = [&](int row) { return picture.copy(view.visualRect(list.index(row, 0))); };
+    EXPECT_EQ(cell(1), cell(2));
+    EXPECT_GT(inkIn(picture, view.visualRect(list.index(2, 0)), view.palette().color(QPalette::Mid)), 20);
 }
