@@ -44,6 +44,7 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_hooks.onConnected(ConnectStep::ReceiveState, [this] {
         m_receiver.reset();
         m_ahead.clear();
+        m_sliceOverAt = -1;
     });
     m_hooks.onConnected(ConnectStep::Times, [this] {
         lastReconnectAllTime = m_clock.now();
@@ -224,7 +225,8 @@ void CoreConnection::schedulePump() {
 
 CoreConnection::Stop CoreConnection::cut(bool draining) {
     const bool onePerTick = !draining && m_settings.get(S::lowercpuondlqueue);
-    const qint64 sliceEnd = m_clock.monotonicMs() + DispatchSliceMs;
+    const qint64 start = m_clock.monotonicMs();
+    const qint64 sliceEnd = start + sliceMs(start);
     bool handOver = true;
     for (int packets = 1;; ++packets) {
         // A decoder, or whatever ran inside one, may have closed the connection.
@@ -272,12 +274,21 @@ void CoreConnection::handOverRuns() {
     }
 }
 
+int CoreConnection::sliceMs(qint64 now) const {
+    // The time since the last slice ran out is what the event loop did meanwhile.
+    if (m_sliceOverAt < 0) return DispatchSliceMs;
+    return int(std::clamp<qint64>(TurnBudgetMs - (now - m_sliceOverAt), MinSliceMs, DispatchSliceMs));
+}
+
 void CoreConnection::pump() {
     if (m_busy || !isConnected() || !m_sessionUp) return;
     ++m_pumpTurns;
     m_busy = true;
     const Stop stop = cut(false);
     m_busy = false;
+    // Only a slice that ran out is followed by one more soon; after any other stop the
+    // next slice is a fresh start.
+    m_sliceOverAt = stop == Stop::SliceOver ? m_clock.monotonicMs() : -1;
     switch (stop) {
     case Stop::BadFirstPacket:
         closeConnection();

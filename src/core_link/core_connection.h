@@ -31,6 +31,11 @@ public:
     // pump goes on in the next one: the window keeps painting during long bursts. A
     // slice and the repaint that follows it must fit in one frame (16 ms) together.
     static constexpr int DispatchSliceMs = 4;
+    // A slice that follows a long absence (a repaint of a busy list takes 10 ms and more)
+    // is cut short so that the absence and the slice together stay within this, and the
+    // rest of the frame is left to whatever else waits; never shorter than MinSliceMs.
+    static constexpr int TurnBudgetMs = 12;
+    static constexpr int MinSliceMs = 1;
     // The clock is read once per this many packets: a login brings hundreds of thousands
     // of packets of a microsecond or less, and a read of the clock per packet was a
     // twentieth of the work.
@@ -104,6 +109,8 @@ private:
     bool pullFromSocket();
     void pump();
     Stop cut(bool draining);
+    // How long the next slice may run, `now` being its start.
+    int sliceMs(qint64 now) const;
     void handOverRuns();
     void schedulePump();
     void failAttempt(const QString& errorText);
@@ -131,6 +138,7 @@ private:
     QTimer m_connectTimeout;
     QTimer m_pumpTimer;
     quint64 m_pumpTurns = 0;
+    qint64 m_sliceOverAt = -1;  // when a slice last ran out with packets left; -1 after none
     quint64 m_runsReadAhead = 0;
     bool m_busy = false;  // a pump pass is running (a decoder may open a nested event loop)
     bool m_closing = false;

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMap>
+#include <QTimer>
 
 using namespace torvane;
 using test::hex;
@@ -180,6 +182,33 @@ TEST_F(LinkTest, LongBurstsReturnToTheEventLoopAfterEachSlice) {
     ASSERT_TRUE(waitUntil([&] { return log.turns.size() == 2 * PerSlice + 3; }));
     const quint64 t = log.turns[0];
     for (int i = 0; i < log.turns.size(); ++i) EXPECT_EQ(log.turns[i], t + quint64(i / PerSlice)) << "packet " << i;
+}
+
+// A slice that follows a long absence of the event loop (a repaint of a busy list) is cut
+// short, so that the two together leave the rest of the frame to whatever else waits; the
+// slices after it are whole again.
+TEST_F(LinkTest, ASliceAfterALongAbsenceIsCutShort) {
+    constexpr int Packets = 400;
+    QMap<quint64, int> perTurn;
+    int dispatched = 0;
+    program->dispatcher().add(200, [&](QByteArrayView) {
+        ++perTurn[link().pumpTurns()];
+        ++dispatched;
+        if (dispatched == 1)  // the event loop's turn after this slice takes 10 ms
+            QTimer::singleShot(0, [&] { clock.advanceMs(10); });
+    });
+    ASSERT_TRUE(handshake());
+    clock.setStepPerReadingMs(1);  // a slice of 4 ms is four readings of the clock
+    QByteArray burst;
+    for (int i = 0; i < Packets; ++i) burst += FramePacket(200, {});
+    core.sendRaw(burst);
+    ASSERT_TRUE(waitUntil([&] { return dispatched == Packets; }));
+    const QList<int> slices = perTurn.values();
+    ASSERT_GE(slices.size(), 4);
+    constexpr int Whole = CoreConnection::DispatchSliceMs * CoreConnection::PacketsPerClockRead;
+    EXPECT_EQ(slices[0], Whole);
+    EXPECT_EQ(slices[1], CoreConnection::PacketsPerClockRead);  // one reading: 1 ms
+    EXPECT_EQ(slices[2], Whole);
 }
 
 // A burst goes through the reading-ahead thread in runs; its packets still come in the
