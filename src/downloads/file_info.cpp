@@ -32,7 +32,7 @@ void FileTable::remove(qint32 num) {
 void FileTable::clear() {
     m_files.clear();
     m_sourceSlot.clear();
-    std::vector<FileNums>().swap(m_sourceFiles);
+    std::deque<FileNums>().swap(m_sourceFiles);
     std::vector<int>().swap(m_freeSlots);
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QList>
 #include <QVarLengthArray>
+#include <deque>
 #include <memory>
 
 namespace torvane {
@@ -87,9 +88,11 @@ private:
     ArrivalTable<file_info> m_files;
     // Client -> the numbers of the files listing it, kept in a slot of m_sourceFiles. A
     // client is a source of a few files, most of one or two: those stay inside the slot
-    // instead of a set of their own. Freed slots are used again.
+    // instead of a set of their own. Freed slots are used again. The slots grow in blocks:
+    // a vector's doublings would move a big login's hundred thousand slots again and again
+    // and fault in twice their memory.
     NumberIndex m_sourceSlot;
-    std::vector<FileNums> m_sourceFiles;
+    std::deque<FileNums> m_sourceFiles;
     std::vector<int> m_freeSlots;
     const FileNums* filesOfClient(qint32 client) const;
     void dropClient(qint32 client);
