@@ -24,24 +24,22 @@ public:
         if (m_depth > 0 || !m_timing) return QApplication::notify(receiver, event);
         ++m_depth;
         const double before = StallProbe::threadCpuMs();
-        const QEvent::Type type = event->type();
-        const QString name = describe(receiver);  // before: the receiver may go
+        // Named before delivery, as the receiver may go; the name's parts only, put into
+        // words when asked, so that timing an event costs little beside the event.
+        const Kind::Key key = keyOf(receiver, event->type());
         const bool handled = QApplication::notify(receiver, event);
         const double took = StallProbe::threadCpuMs() - before;
         --m_depth;
-        const QString what = QStringLiteral("%1 to %2").arg(
-            QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type)), name);
-        Total& total = m_totals[what];
+        Total& total = m_totals[key];
         total.cpuMs += took;
         ++total.count;
         if (m_longest.size() < Kept || took > m_longest.back().cpuMs) {
-            m_longest.push_back({took, m_since.nsecsElapsed() / 1e6, what});
+            m_longest.push_back({took, m_since.nsecsElapsed() / 1e6, words(key)});
             std::sort(m_longest.begin(), m_longest.end(), [](const Event& a, const Event& b) { return a.cpuMs > b.cpuMs; });
             if (m_longest.size() > Kept) m_longest.pop_back();
         }
         return handled;
     }
-
     struct Event {
         double cpuMs;  // CPU time of its handling
         double endMs;  // when it ended, from startTiming()
@@ -52,6 +50,18 @@ public:
         double cpuMs;  // CPU time of all its events
         int count;
         QString what;
+        // An event's type and its receiver's class and name, and its parent's.
+        struct Key {
+            QEvent::Type type;
+            const QMetaObject* meta;
+            QString name;
+            const QMetaObject* parentMeta;
+            QString parentName;
+            bool operator==(const Key&) const = default;
+            friend size_t qHash(const Key& k, size_t seed = 0) {
+                return qHashMulti(seed, int(k.type), k.meta, k.name, k.parentMeta, k.parentName);
+            }
+        };
     };
 
     void startTiming() {
@@ -66,23 +76,29 @@ public:
     // The kinds of event (type and receiver) that took most CPU time in all, most first.
     std::vector<Kind> costliestKinds(size_t n) const {
         std::vector<Kind> kinds;
-        for (auto it = m_totals.begin(); it != m_totals.end(); ++it) kinds.push_back({it->cpuMs, it->count, it.key()});
+        for (auto it = m_totals.begin(); it != m_totals.end(); ++it)
+            kinds.push_back({it->cpuMs, it->count, words(it.key())});
         std::sort(kinds.begin(), kinds.end(), [](const Kind& a, const Kind& b) { return a.cpuMs > b.cpuMs; });
         if (kinds.size() > n) kinds.resize(n);
         return kinds;
     }
 
 private:
-    static QString describe(QObject* o) {
-        QString s = QString::fromLatin1(o->metaObject()->className());
-        if (!o->objectName().isEmpty()) s += QLatin1Char(' ') + o->objectName();
-        if (QObject* p = o->parent()) {
-            s += QStringLiteral(" in ") + QString::fromLatin1(p->metaObject()->className());
-            if (!p->objectName().isEmpty()) s += QLatin1Char(' ') + p->objectName();
+    static Kind::Key keyOf(QObject* o, QEvent::Type type) {
+        QObject* p = o->parent();
+        return {type, o->metaObject(), o->objectName(), p ? p->metaObject() : nullptr,
+                p ? p->objectName() : QString()};
+    }
+    static QString words(const Kind::Key& k) {
+        QString s = QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(k.type)) +
+                    QStringLiteral(" to ") + QString::fromLatin1(k.meta->className());
+        if (!k.name.isEmpty()) s += QLatin1Char(' ') + k.name;
+        if (k.parentMeta) {
+            s += QStringLiteral(" in ") + QString::fromLatin1(k.parentMeta->className());
+            if (!k.parentName.isEmpty()) s += QLatin1Char(' ') + k.parentName;
         }
         return s;
     }
-
     int m_depth = 0;
     bool m_timing = false;
     std::vector<Event> m_longest;
@@ -90,7 +106,7 @@ private:
         double cpuMs = 0;
         int count = 0;
     };
-    QHash<QString, Total> m_totals;
+    QHash<Kind::Key, Total> m_totals;
     QElapsedTimer m_since;
 };
 
