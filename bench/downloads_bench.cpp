@@ -10,6 +10,8 @@
 //   build/bench/downloads_bench --benchmark_filter=RealDownloadList --benchmark_counters_tabular=true
 
 #include "downloads/downloads.h"
+#include "downloads/file_messages.h"
+#include "fakecore/big_core.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
 #include "foundation/report_list/report_list.h"
@@ -92,6 +94,23 @@ void BM_FileInfoRunning(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_FileInfoRunning)->Arg(500)->Arg(5000);
+
+// Reading the big core's FileInfo records alone (the reading-ahead thread's share of a
+// login's downloads): 300 chunks each, with their ages.
+void BM_DecodeBigFileInfo(benchmark::State& state) {
+    const fakecore::BigCoreShape shape;
+    std::vector<QByteArray> bodies;
+    for (int i = 0; i < 500; ++i) {
+        QByteArray body(2, '\0');
+        body[0] = char(opcode::FileInfo);
+        body += fakecore::fileInfoPayload(shape, i, fakecore::fileFacts(shape, i), 0, {});
+        bodies.push_back(body);
+    }
+    for (auto _ : state)
+        for (const QByteArray& body : bodies) benchmark::DoNotOptimize(DecodeFileInfo(body));
+    state.SetItemsProcessed(state.iterations() * qint64(bodies.size()));
+}
+BENCHMARK(BM_DecodeBigFileInfo)->Unit(benchmark::kMicrosecond);
 
 size_t heapInUse() {
     const struct mallinfo2 m = mallinfo2();

@@ -13,11 +13,13 @@ namespace {
 // The number a text writes, when QByteArray::number writes that very text for it: digits
 // only, no leading zero, no more than 32 bits.
 std::optional<quint32> PlainNumber(QByteArrayView text) {
-    if (text.isEmpty() || text.size() > 10 || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+    const qsizetype size = text.size();
+    if (size == 0 || size > 10 || (size > 1 && text[0] == '0')) return std::nullopt;
     quint64 value = 0;
     for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + quint64(c - '0');
+        const unsigned digit = unsigned(c) - unsigned('0');
+        if (digit > 9) return std::nullopt;
+        value = value * 10 + digit;
     }
     if (value > std::numeric_limits<quint32>::max()) return std::nullopt;
     return quint32(value);
@@ -25,28 +27,39 @@ std::optional<quint32> PlainNumber(QByteArrayView text) {
 
 }  // namespace
 
-ChunkAges ChunkAges::fromWire(QByteArrayView listBytes) {
-    ChunkAges ages;
-    WireReader r(listBytes);
-    const int count = r.int16();
+ChunkAges ChunkAges::read(WireReader& r) {
+    // The list is read once: the numbers are kept as they come, and the list's bytes are
+    // taken instead when a text is not a plain number or the list is cut short.
+    WireReader peek = r;
+    const int count = peek.int16();
     QByteArray numbers(qsizetype(count) * qsizetype(sizeof(quint32)), Qt::Uninitialized);
     char* out = numbers.data();
-    for (int i = 0; i < count; ++i) {
-        const QByteArrayView text = r.stringView();
+    int taken = 0;
+    bool plain = true;
+    const bool overrunBefore = r.overrun();
+    const QByteArrayView list = r.stringListBytes([&](QByteArrayView text) {
+        if (!plain) return;
         const std::optional<quint32> number = PlainNumber(text);
-        if (!number || r.overrun()) {
-            ages.m_bytes = listBytes.toByteArray();
-            return ages;
+        if (!number) {
+            plain = false;
+            return;
         }
-        std::memcpy(out + qsizetype(i) * qsizetype(sizeof(quint32)), &*number, sizeof(quint32));
+        std::memcpy(out + qsizetype(taken) * qsizetype(sizeof(quint32)), &*number, sizeof(quint32));
+        ++taken;
+    });
+    ChunkAges ages;
+    if (plain && taken == count && r.overrun() == overrunBefore) {
+        ages.m_bytes = std::move(numbers);
+        ages.m_numbers = true;
+    } else {
+        ages.m_bytes = list.toByteArray();
     }
-    if (r.overrun()) {
-        ages.m_bytes = listBytes.toByteArray();
-        return ages;
-    }
-    ages.m_bytes = std::move(numbers);
-    ages.m_numbers = true;
     return ages;
+}
+
+ChunkAges ChunkAges::fromWire(QByteArrayView listBytes) {
+    WireReader r(listBytes);
+    return read(r);
 }
 
 ChunkAges ChunkAges::fromTexts(const QList<QByteArray>& texts) {

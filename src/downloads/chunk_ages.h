@@ -12,11 +12,14 @@
 
 namespace torvane {
 
+class WireReader;
+
 class ChunkAges {
 public:
     ChunkAges() = default;
-    // The bytes of a string list (its count first), as WireReader::stringListBytes gives
-    // them.
+    // Reads a string list of ages at `r`, as WireReader::stringListBytes reads it.
+    static ChunkAges read(WireReader& r);
+    // The bytes of such a list (its count first).
     static ChunkAges fromWire(QByteArrayView listBytes);
     static ChunkAges fromTexts(const QList<QByteArray>& texts);
 

@@ -50,9 +50,8 @@ file_info DecodeFileInfo(QByteArrayView body) {
     f.availability = r.string();
     bool rateReads = false;
     f.rate = StoreRateText(r.string(), &rateReads);
-    const QByteArrayView ages = r.stringListBytes();
-    f.chunk_age_count = WireReader(ages).int16();  // whole, or refused below
-    f.chunk_ages = ChunkAges::fromWire(ages);
+    f.chunk_age_count = WireReader(r).int16();  // whole, or refused below
+    f.chunk_ages = ChunkAges::read(r);
     f.age = r.string();
     skipFormat(r);
     f.name = r.string();

@@ -69,12 +69,6 @@ QList<QByteArray> WireReader::stringList() {
     return out;
 }
 
-QByteArrayView WireReader::stringListBytes() {
-    const qsizetype start = std::min(m_pos, m_body.size());
-    const int n = int16();
-    for (int i = 0; i < n && elementFits(); ++i) skipString();
-    return m_body.sliced(start, std::min(m_pos, m_body.size()) - start);
-}
 
 QByteArray WireReader::ipv4Text() {
     char text[15];  // "255.255.255.255"

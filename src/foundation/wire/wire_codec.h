@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 
@@ -49,7 +50,17 @@ public:
     QList<QByteArray> stringList();
     // The bytes of a string list (its count included) as they stand, read as stringList()
     // reads it but nothing copied out.
-    QByteArrayView stringListBytes();
+    QByteArrayView stringListBytes() {
+        return stringListBytes([](QByteArrayView) {});
+    }
+    // The same, handing each text to `each` on the way: one pass over the list.
+    template <typename Each>
+    QByteArrayView stringListBytes(Each&& each) {
+        const qsizetype start = std::min(m_pos, m_body.size());
+        const int n = int16();
+        for (int i = 0; i < n && elementFits(); ++i) each(stringView());
+        return m_body.sliced(start, std::min(m_pos, m_body.size()) - start);
+    }
     QByteArray ipv4Text();          // "a.b.c.d", first byte leftmost
     // The same text into `text` (room for 15 characters); returns its length.
     int ipv4Text(char* text);
