@@ -22,6 +22,7 @@ TEST(ChunkAges, TextsComeBackExactlyAsSent) {
     const Case cases[] = {
         {"times in seconds", {"1797364789", "1797000000", "0", "5"}, true},
         {"the largest 32-bit number", {"4294967295"}, true},
+        {"eight and nine digits", {"12345678", "987654321", "1000000000"}, true},
         {"none", {}, true},
         {"one past 32 bits", {"4294967296"}, false},
         {"a leading zero", {"12", "05"}, false},
@@ -29,6 +30,11 @@ TEST(ChunkAges, TextsComeBackExactlyAsSent) {
         {"empty text", {"3", ""}, false},
         {"eleven digits", {"10000000000"}, false},
         {"not a number", {"1 h", "2"}, false},
+        // Bytes just beside the digits, among the first eight and after them.
+        {"a slash", {"1797/64789"}, false},
+        {"a colon", {"1797364:89"}, false},
+        {"a high byte", {"1797\xfa64789"}, false},
+        {"a letter last", {"179736478x"}, false},
         {"a sign", {"+4"}, false},
         {"a long text", {"1", longText}, false},
     };
