@@ -14,6 +14,7 @@ namespace torvane {
 
 namespace {
 qint32 lengthField(const char* front) { return qFromLittleEndian<qint32>(front); }
+constexpr qsizetype PrefetchBytes = 2048;
 }  // namespace
 
 void Receiver::holdWhileDispatching() {
@@ -174,7 +175,13 @@ FrameRun Receiver::cutRun(qsizetype room) {
     const char* const start = m_buffer.constData() + m_head;
     const qsizetype available = std::min(buffered(), room);
     qsizetype taken = 0;
+    // Only the length fields are read here, a line or two apart, in bytes that came from
+    // the kernel past this processor's nearest caches: every line is asked for a few
+    // frames early instead of waited for when its field is read.
+    qsizetype asked = 0;
     while (available - taken >= 6) {
+        for (const qsizetype until = std::min(taken + PrefetchBytes, available); asked < until; asked += 64)
+            __builtin_prefetch(start + asked);
         const qint32 length = lengthField(start + taken);
         if (length < 2 || length > MaxPacketLength || qsizetype(length) + 4 > available - taken) break;
         taken += qsizetype(length) + 4;
