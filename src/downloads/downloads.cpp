@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 
 #include <QPainter>
+#include <QtEndian>
 #include <limits>
 
 namespace torvane {
@@ -77,6 +78,12 @@ Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Command
     dispatcher.add(opcode::FileDownloaded, [this](QByteArrayView b) { onFileDownloaded(b); });
     dispatcher.add(opcode::FileAvailability, [](QByteArrayView) {});  // accepted, not read
     dispatcher.add(opcode::FileAddSource, [this](QByteArrayView b) { onFileAddSource(b); });
+    // A login brings hundreds of thousands of these, each for a file of thousands: the
+    // file's first line, which holds what adding a source reads, is asked for early.
+    dispatcher.addWarmUp(opcode::FileAddSource, [this](QByteArrayView b) {
+        if (b.size() < 6) return;
+        if (const file_info* file = m_files.find(qFromLittleEndian<qint32>(b.data() + 2))) __builtin_prefetch(file);
+    });
 
     connect(&clients, &Clients::clientStateChanged, this, [this](qint32 client, char oldState, char newState) {
         showSourceCounts(m_files.sourceStateChanged(client, oldState, newState));

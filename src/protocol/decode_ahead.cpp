@@ -39,6 +39,7 @@ void DecodeAhead::readRun(Run& run) const {
     for (qsizetype at = 0; at < run.frames.size();) {
         const QByteArrayView body = BodyAt(run.frames, at);
         run.reads.push_back(m_dispatcher.readAhead(body));
+        run.offsets.push_back(at);
         at += 4 + body.size();
     }
 }
@@ -74,7 +75,7 @@ void DecodeAhead::submit(FrameRun run) {
     ++m_pending;
     {
         std::lock_guard guard(m_lock);
-        m_runs.push_back(Run{std::move(run), {}, Run::State::Waiting});
+        m_runs.push_back(Run{std::move(run), {}, {}, Run::State::Waiting});
         if (m_stopping) return;  // no reader any more: the run is read when it is taken
     }
     m_wake.notify_one();
@@ -106,14 +107,12 @@ bool DecodeAhead::applyNext() {
         }
         m_current = std::move(front);
         m_runs.pop_front();
-        m_offset = 0;
         m_index = 0;
         m_hasCurrent = true;
     }
 
-    const QByteArrayView body = BodyAt(m_current.frames, m_offset);
+    const QByteArrayView body = BodyAt(m_current.frames, m_current.offsets[m_index]);
     Dispatcher::ReadAhead& read = m_current.reads[m_index];
-    m_offset += 4 + body.size();
     ++m_index;
     fetchAhead();
     qCDebug(lcProtocol) << "received opcode" << quint16(DecodeInt(body.first(2))) << "length" << body.size();
@@ -130,7 +129,7 @@ bool DecodeAhead::applyNext() {
         m_current = Run();
         return true;
     }
-    if (m_hasCurrent && m_offset >= m_current.frames.size()) {
+    if (m_hasCurrent && m_index >= m_current.reads.size()) {
         m_hasCurrent = false;
         m_current = Run();
         --m_pending;
@@ -144,18 +143,26 @@ void DecodeAhead::fetchAhead() const {
     // early, it travels while the packets before it are applied: a record RecordsAhead
     // turns before its own, and what it holds PayloadsAhead turns before (the record itself
     // is here by then).
+    // A packet without a record, its table entries likewise: its warm-up asks for them.
     const std::vector<Dispatcher::ReadAhead>& reads = m_current.reads;
     const std::size_t record = m_index + RecordsAhead, payload = m_index + PayloadsAhead;
-    if (record < reads.size() && reads[record]) __builtin_prefetch(reads[record].get());
+    if (record < reads.size()) {
+        if (reads[record]) __builtin_prefetch(reads[record].get());
+        else m_dispatcher.warmUp(BodyAt(m_current.frames, m_current.offsets[record]));
+    }
     if (payload < reads.size() && reads[payload]) {
         // The first lines: a server record's texts are there as well.
         const char* bytes = static_cast<const char*>(reads[payload]->payload());
         for (int line = 0; line < 4; ++line) __builtin_prefetch(bytes + 64 * line);
     }
-    if (m_offset < m_current.frames.size()) {
-        __builtin_prefetch(m_current.frames.data() + m_offset);
-        __builtin_prefetch(m_current.frames.data() + m_offset + 64);
+    if (m_index < reads.size()) {
+        const char* next = m_current.frames.data() + m_current.offsets[m_index];
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
     }
+    // The frame whose warm-up comes a few turns later: its length field and first bytes.
+    if (const std::size_t frame = m_index + FramesAhead; frame < reads.size())
+        __builtin_prefetch(m_current.frames.data() + m_current.offsets[frame]);
 }
 
 void DecodeAhead::clear() {

@@ -48,13 +48,15 @@ private:
         enum class State { Waiting, Reading, Read };
         FrameRun frames;
         std::vector<Dispatcher::ReadAhead> reads;  // one per frame once read
+        std::vector<qsizetype> offsets;            // and where each frame starts
         State state = State::Waiting;
     };
     void readLoop();
     void readRun(Run& run) const;
-    // Asks this processor's cache for what the next packets' turns will read first.
+    // Asks this processor's cache for what the next packets' turns will read first: their
+    // records, or what the warm-up of a packet without one names.
     void fetchAhead() const;
-    static constexpr std::size_t RecordsAhead = 4, PayloadsAhead = 2;
+    static constexpr std::size_t RecordsAhead = 4, PayloadsAhead = 2, FramesAhead = 8;
 
     const Dispatcher& m_dispatcher;
 
@@ -69,8 +71,7 @@ private:
     // The owner's side, touched by its thread only.
     int m_pending = 0;
     Run m_current;             // the run being applied
-    qsizetype m_offset = 0;    // its next frame
-    std::size_t m_index = 0;   // and that frame's read
+    std::size_t m_index = 0;   // its next frame's read and offset
     bool m_hasCurrent = false;
     int m_applying = 0;  // dispatches running (one inside another's event loop counts)
     bool m_clearedWhileApplying = false;

@@ -11,7 +11,20 @@ quint16 OpcodeOf(QByteArrayView body) { return quint16(DecodeInt(body.first(std:
 
 void Dispatcher::add(quint16 opcode, Decoder decoder) {
     if (m_decoders.size() <= opcode) m_decoders.resize(opcode + 1);
-    m_decoders[opcode] = Entry{std::move(decoder), {}};
+    // A warm-up registered before stays.
+    Entry& e = m_decoders[opcode];
+    e.decoder = std::move(decoder);
+    e.staged = {};
+}
+
+void Dispatcher::addWarmUp(quint16 opcode, WarmUp warmUp) {
+    if (m_decoders.size() <= opcode) m_decoders.resize(opcode + 1);
+    m_decoders[opcode].warmUp = std::move(warmUp);
+}
+
+void Dispatcher::warmUp(QByteArrayView body) const {
+    const quint16 opcode = OpcodeOf(body);
+    if (opcode < m_decoders.size() && m_decoders[opcode].warmUp) m_decoders[opcode].warmUp(body);
 }
 
 void Dispatcher::addStages(quint16 opcode, Stages stages) {

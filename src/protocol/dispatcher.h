@@ -38,6 +38,14 @@ public:
     template <class R>
     void addStaged(quint16 opcode, std::function<R(QByteArrayView)> read, std::function<void(R&&)> apply);
 
+    // A hint for a packet whose opcode is not staged, run a few packets before its turn on
+    // the thread that applies them: it asks this processor's cache for the table entries
+    // the decoder will touch, which then travel while the packets before it are applied.
+    // It may read the tables and must change nothing; a body it cannot read it ignores.
+    using WarmUp = std::function<void(QByteArrayView body)>;
+    void addWarmUp(quint16 opcode, WarmUp warmUp);
+    void warmUp(QByteArrayView body) const;
+
     bool handles(quint16 opcode) const;
     bool readsAhead(quint16 opcode) const;
     // Runs the decoder of the body's opcode (both stages of a staged one). A decoder that
@@ -73,6 +81,7 @@ private:
     struct Entry {
         Decoder decoder;
         Stages staged;  // empty unless the opcode is staged
+        WarmUp warmUp;  // may be empty
     };
 
     void addStages(quint16 opcode, Stages stages);

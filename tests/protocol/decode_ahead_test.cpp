@@ -134,3 +134,40 @@ TEST(DecodeAhead, AStagedDecoderDispatchedWholeRunsBothStages) {
     EXPECT_EQ(d.applied, QList<QByteArray>{"s:w"});
     EXPECT_EQ(d.dispatcher.rejectedCount(), 1);
 }
+
+// A plain packet's warm-up runs on the applying thread some turns before the packet's own,
+// once at most, and changes nothing of what is applied; a decoder registered again keeps it.
+TEST(DecodeAhead, PlainPacketsAreWarmedUpBeforeTheirTurn) {
+    Decoders d;
+    struct Warmed {
+        QByteArray text;
+        qsizetype appliedBefore;  // packets applied when it ran
+        std::thread::id thread;
+    };
+    QList<Warmed> warmed;
+    d.dispatcher.addWarmUp(Plain, [&](QByteArrayView body) {
+        warmed.append({body.sliced(2).toByteArray(), d.applied.size(), std::this_thread::get_id()});
+    });
+    d.dispatcher.add(Plain, [&](QByteArrayView body) { d.applied.append("p:" + body.sliced(2).toByteArray()); });
+
+    DecodeAhead ahead(d.dispatcher);
+    ahead.submit(Frames({{Plain, "0"}, {Plain, "1"}, {Plain, "2"}, {Plain, "3"}, {Plain, "4"}, {Plain, "5"},
+                         {Staged, "6"}, {Plain, "7"}, {Plain, "8"}, {Plain, "9"}, {Plain, "10"}, {Plain, "11"}}));
+    EXPECT_EQ(ApplyAll(ahead), 12);
+    EXPECT_EQ(d.applied, (QList<QByteArray>{"p:0", "p:1", "p:2", "p:3", "p:4", "p:5", "s:6", "p:7", "p:8", "p:9",
+                                            "p:10", "p:11"}));
+
+    ASSERT_FALSE(warmed.isEmpty());
+    EXPECT_EQ(warmed.last().text, "11");
+    qsizetype previous = -1;
+    for (const Warmed& w : warmed) {
+        SCOPED_TRACE(w.text.constData());
+        const qsizetype turn = w.text.toLongLong();
+        EXPECT_NE(turn, 6) << "a staged packet has its record instead";
+        EXPECT_GT(turn, previous) << "in order, once each";
+        EXPECT_LT(w.appliedBefore, turn) << "before its own turn";
+        EXPECT_GE(turn - w.appliedBefore, 2) << "early enough to be of use";
+        EXPECT_EQ(w.thread, std::this_thread::get_id());
+        previous = turn;
+    }
+}
