@@ -7,5 +7,7 @@ namespace torvane {
 // two background threads and the core compete for two processors. Best effort: a system
 // that refuses leaves the thread as it was.
 void MarkAsBatchThread();
+// How much nicer than the thread that started it (at most the nicest there is) it is made.
+constexpr int BatchNiceness = 5;
 
 }  // namespace torvane
