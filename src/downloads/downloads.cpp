@@ -82,7 +82,7 @@ Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Command
     // file's first line, which holds what adding a source reads, is asked for early.
     dispatcher.addWarmUp(opcode::FileAddSource, [this](QByteArrayView b) {
         if (b.size() < 6) return;
-        if (const file_info* file = m_files.find(qFromLittleEndian<qint32>(b.data() + 2))) __builtin_prefetch(file);
+        if (const file_info* file = m_files.peek(qFromLittleEndian<qint32>(b.data() + 2))) __builtin_prefetch(file);
     });
 
     connect(&clients, &Clients::clientStateChanged, this, [this](qint32 client, char oldState, char newState) {
