@@ -51,7 +51,7 @@ QString Clients::cellText(qint64 id, int column) const {
     if (!c) return {};
     switch (column) {
     case 0: return QString::number(c->num);
-    case 1: return DisplayText(c->name);
+    case 1: return DisplayText(c->name());
     default: return {};
     }
 }
@@ -62,7 +62,7 @@ void Clients::onClientInfo(std::unique_ptr<client_info> c) {
     if (client_info* known = m_table.find(num)) {
         known->state = c->state;
         known->client_type = c->client_type;
-        known->name = std::move(c->name);
+        known->setName(c->name());
     } else if (c->state != '7') {
         m_table.append(std::move(c));
     }
@@ -100,11 +100,8 @@ void Clients::onClientFile(QByteArrayView body) {
     r.requireComplete();
     client_info* client = m_table.find(num);
     if (!client) return;
-    m_shell.setStatusText(QStringLiteral("Receiving file list from ") + DisplayText(client->name));
-    if (!client->browsed_set.contains(result)) {
-        client->browsed_set.insert(result);
-        client->browsed.append(result);
-    }
+    m_shell.setStatusText(QStringLiteral("Receiving file list from ") + DisplayText(client->name()));
+    client->addBrowsed(result);
 }
 
 }  // namespace torvane

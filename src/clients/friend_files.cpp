@@ -16,11 +16,11 @@ QString FriendFiles::show(std::optional<qint32> client, const QString& user) {
     m_files.clear();
     if (!client) return QStringLiteral("  No friend selected!");
     QList<QStringList> rows;
-    if (const client_info* c = m_clients.find(*client); c && !c->browsed_set.isEmpty()) {
+    if (const client_info* c = m_clients.find(*client); c && c->anyBrowsed()) {
         const bool inBytes = m_settings.get(S::sizeinbyte);
         for (int i = 0; i < m_results.count(); ++i) {
             const result_info& r = m_results.at(i);
-            if (!c->browsed_set.contains(r.num)) continue;
+            if (!c->hasBrowsed(r.num)) continue;
             const QString name = r.names.isEmpty() ? QStringLiteral("unknown") : DisplayText(r.names.first());
             rows.append({QString::number(r.num), name, SizeText(r.size, inBytes)});
         }

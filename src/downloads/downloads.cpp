@@ -334,7 +334,7 @@ void Downloads::FillSourceList(file_info file, bool silent) {
         ++sources;
         const char state = c.state == '\0' ? '0' : c.state;  // a client never given a state reads as "Not Connected"
         if (!silent && !(onlyGood && state == '0'))
-            rows.append({QString::number(c.num), DisplayText(c.name), ClientStateText(state)});
+            rows.append({QString::number(c.num), DisplayText(c.name()), ClientStateText(state)});
         if (state == '3' || state == '5') ++connected;
         if (state == '3') ++transferring;
     }

@@ -117,12 +117,12 @@ QByteArray ClientImage(const client_info& c) {
     RecordWriter w(sizeof(torvane_client_info));
     w.int32(offsetof(torvane_client_info, num), c.num);
     w.int32(offsetof(torvane_client_info, network), c.network);
-    w.text(offsetof(torvane_client_info, location_name), TextRoom, c.location_name);
+    w.text(offsetof(torvane_client_info, location_name), TextRoom, c.location_name());
     w.text(offsetof(torvane_client_info, state), Text1Room, stateText(c.state));
     w.int32(offsetof(torvane_client_info, client_type), c.client_type);
     w.tagList(offsetof(torvane_client_info, tags), c.tags());
-    w.text(offsetof(torvane_client_info, name), TextRoom, c.name);
-    w.int32List(offsetof(torvane_client_info, browsed), c.browsed);
+    w.text(offsetof(torvane_client_info, name), TextRoom, c.name());
+    w.int32List(offsetof(torvane_client_info, browsed), c.browsed());
     return w.take();
 }
 

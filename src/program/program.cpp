@@ -131,7 +131,7 @@ void Program::buildNotifications() {
 void Program::buildChats() {
     ChatSources sources;
     sources.clientName = [this](qint32 client) -> std::optional<QByteArray> {
-        if (const client_info* c = m_clients->table().find(client)) return c->name;
+        if (const client_info* c = m_clients->table().find(client)) return c->name().toByteArray();
         return std::nullopt;
     };
     sources.useTimestamp = [this] { return m_settings.get(S::usemsgtimestamp); };

@@ -23,9 +23,9 @@ TEST_F(ClientsTest, ClientInfoReadsTagsByTypeAndBothLocationKinds) {
     deliver(opcode::ClientInfo, clientInfoPayload(5, 12, "bob", 0, true));
     const client_info* a = table().find(4);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->name, "alice");
+    EXPECT_EQ(a->name(), "alice");
     EXPECT_EQ(a->state, '3');
-    EXPECT_TRUE(a->location_name.isEmpty());
+    EXPECT_TRUE(a->location_name().isEmpty());
     const QList<Tag> tags = a->tags();
     ASSERT_EQ(tags.size(), 3);
     EXPECT_EQ(tags[0].value, "4662");
@@ -33,9 +33,15 @@ TEST_F(ClientsTest, ClientInfoReadsTagsByTypeAndBothLocationKinds) {
     EXPECT_EQ(tags[2].value, "eMule");
     const client_info* b = table().find(5);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->location_name, "peer-location");
+    EXPECT_EQ(b->location_name(), "peer-location");
     EXPECT_EQ(b->state, '1');  // first digit of 12
-    EXPECT_EQ(b->name, "bob");
+    EXPECT_EQ(b->name(), "bob");
+    // Repeated, the record updates in place: the new name, the texts around it kept.
+    deliver(opcode::ClientInfo, clientInfoPayload(5, 4, "bob again", 0, true));
+    EXPECT_EQ(table().find(5), b);
+    EXPECT_EQ(b->name(), "bob again");
+    EXPECT_EQ(b->location_name(), "peer-location");
+    EXPECT_EQ(b->tags().size(), 3);
 }
 
 TEST_F(ClientsTest, RemovedStateAddsNothingAndOnlyClientStateRemoves) {
@@ -45,7 +51,7 @@ TEST_F(ClientsTest, RemovedStateAddsNothingAndOnlyClientStateRemoves) {
     deliver(opcode::ClientInfo, clientInfoPayload(4, 7, "renamed"));
     ASSERT_NE(table().find(4), nullptr);
     EXPECT_EQ(table().find(4)->state, '7');
-    EXPECT_EQ(table().find(4)->name, "renamed");
+    EXPECT_EQ(table().find(4)->name(), "renamed");
     deliver(opcode::ClientState, clientStatePayload(4, 7));
     EXPECT_EQ(table().find(4), nullptr);
 }
@@ -81,7 +87,7 @@ TEST_F(ClientsTest, ClientFileKeepsEachResultOnce) {
     deliver(opcode::ClientFile, file);
     deliver(opcode::ClientFile, file);
     deliver(opcode::ClientFile, WireWriter().int32(3).string("dir").int32(501).take());
-    EXPECT_EQ(table().find(3)->browsed, (QList<qint32>{500, 501}));
+    EXPECT_EQ(table().find(3)->browsed(), (QList<qint32>{500, 501}));
     EXPECT_EQ(program.shell().statusText(), "Receiving file list from sharer");
     deliver(opcode::ClientState, clientStatePayload(3, 7));
     program.shell().setStatusText({});

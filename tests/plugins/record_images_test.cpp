@@ -137,12 +137,13 @@ TEST(RecordImages, ClientImage) {
     client_info c;
     c.num = 5;
     c.network = 2;
-    c.location_name = "host.example";
+    c.setLocationName("host.example");
     c.state = '3';
     c.client_type = 1;
     c.setTags({Tag{"availability", 0, "4"}, Tag{"name", 2, "value"}});
-    c.name = "peer";
-    c.browsed = {100, 101};
+    c.setName("peer");
+    c.addBrowsed(100);
+    c.addBrowsed(101);
     const QByteArray image = ClientImage(c);
     ASSERT_EQ(image.size(), 534 + (4 + 2 * 512) + (4 + 8));
 

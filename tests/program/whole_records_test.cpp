@@ -91,10 +91,10 @@ QStringList snapshot(Program& p) {
         const client_info& c = clients.at(i);
         QStringList tags, browsed;
         for (const Tag& t : c.tags()) tags << QString::fromLatin1(t.name + '=' + t.value);
-        for (qint32 b : c.browsed) browsed << QString::number(b);
+        for (qint32 b : c.browsed()) browsed << QString::number(b);
         out << QStringLiteral("client %1 net %2 at %3 state %4 type %5 name %6 tags %7 browsed %8")
-                   .arg(c.num).arg(c.network).arg(QString::fromLatin1(c.location_name.toHex()))
-                   .arg(int(c.state)).arg(c.client_type).arg(QString::fromLatin1(c.name.toHex()))
+                   .arg(c.num).arg(c.network).arg(QString::fromLatin1(c.location_name().toByteArray().toHex()))
+                   .arg(int(c.state)).arg(c.client_type).arg(QString::fromLatin1(c.name().toByteArray().toHex()))
                    .arg(tags.join(u','), browsed.join(u','));
     }
     for (const shared_info& s : p.uploads().sharedTable().entries())

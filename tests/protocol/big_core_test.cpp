@@ -110,7 +110,7 @@ TEST(BigCore, TheProgramsDecodersReadEveryRecord) {
             files.insert(file.num);
         } else if (f.opcode == 15) {
             const client_info c = DecodeClientInfo(f.body);
-            EXPECT_TRUE(c.name.startsWith("peer-" + QByteArray::number(c.num) + "-")) << c.name.constData();
+            EXPECT_TRUE(c.name().startsWith("peer-" + QByteArray::number(c.num) + "-")) << c.name().toByteArray().constData();
             EXPECT_EQ(c.tags().size(), 4);
             EXPECT_NE(c.state, '7');
             clients.insert(c.num);

@@ -170,7 +170,7 @@ TEST_F(FriendsView, FriendsListedBrowsedDownloadedAndRemoved) {
                                             "i32:10 s:\"\" s:\"\" i16:0"));
     send(opcode::ClientFile, QStringLiteral("i32:5 s:\"dir\" i32:201"));
     send(opcode::ClientFile, QStringLiteral("i32:5 s:\"dir\" i32:200"));
-    ASSERT_TRUE(waitUntil([&] { return program->clients().table().find(5)->browsed.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return program->clients().table().find(5)->browsed().size() == 2; }));
 
     auto* browsedsc = find<QLabel>("browsedsc");
     friends().selectRow(0);

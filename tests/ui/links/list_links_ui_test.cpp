@@ -45,7 +45,7 @@ protected:
         send(opcode::ClientFile, QStringLiteral("i32:5 s:\"dir\" i32:40"));
         ASSERT_TRUE(waitUntil([&] {
             const client_info* alice = program->clients().table().find(5);
-            return list("searchresult").count() == 2 && alice && alice->browsed.size() == 1;
+            return list("searchresult").count() == 2 && alice && alice->browsed().size() == 1;
         }));
         ASSERT_EQ(program->searches().results().find(31)->size, 3000000000u);
         list("friendsuserlist").selectRow(0);
