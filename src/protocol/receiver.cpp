@@ -1,5 +1,6 @@
 #include "protocol/receiver.h"
 
+#include "foundation/fresh_memory.h"
 #include "foundation/wire/wire_codec.h"
 #include "protocol/protocol_log.h"
 
@@ -74,6 +75,7 @@ QByteArray Receiver::spareBuffer(qsizetype room) {
     constexpr qsizetype Step = 64 * 1024;
     QByteArray fresh;
     fresh.reserve(room < Step ? room : (room + Step - 1) / Step * Step);
+    MapForWriting(fresh.data(), fresh.capacity());
     return fresh;
 }
 

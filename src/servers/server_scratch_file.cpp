@@ -1,6 +1,7 @@
 #include "servers/server_scratch_file.h"
 
 #include "foundation/batch_thread.h"
+#include "foundation/fresh_memory.h"
 
 #include <QFile>
 
@@ -89,6 +90,7 @@ QByteArray ServerScratchFile::freshRun(int size) {
     }
     run = QByteArray();
     run.reserve(RunBytes + size);
+    MapForWriting(run.data(), run.capacity());
     return run;
 }
 
