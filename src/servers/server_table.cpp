@@ -1,5 +1,7 @@
 #include "servers/server_table.h"
 
+#include "foundation/fresh_memory.h"
+
 namespace torvane {
 
 const ServerEntry* ServerTable::find(qint32 num) const {
@@ -9,6 +11,7 @@ const ServerEntry* ServerTable::find(qint32 num) const {
 
 void ServerTable::append(qint32 num, qint64 position) {
     m_byNum.insert(num, count());
+    GrowMappedForAppend(m_entries);
     m_entries.push_back({num, position});
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <sys/mman.h>
@@ -63,4 +65,22 @@ TEST(FreshMemory, LeavesSmallRangesToFaultIn) {
     EXPECT_FALSE(MapForWriting(memory.base, qsizetype(8 * Page)));
     EXPECT_EQ(memory.resident(0, 16), 0u);
     EXPECT_FALSE(MapForWriting(nullptr, qsizetype(1024 * Page)));
+}
+
+TEST(FreshMemory, GrowingMovesEveryElementInOrder) {
+    std::vector<std::unique_ptr<int>> v;
+    for (int i = 0; i < 3000; ++i) {
+        const size_t before = v.capacity();
+        GrowMappedForAppend(v);
+        // Grown only when full, then to twice the size (at least 1024).
+        if (v.size() < before) EXPECT_EQ(v.capacity(), before);
+        else EXPECT_EQ(v.capacity(), std::max<size_t>(1024, 2 * before));
+        v.push_back(std::make_unique<int>(i));
+    }
+    GrowMapped(v, 100000);
+    EXPECT_GE(v.capacity(), 100000u);
+    ASSERT_EQ(v.size(), 3000u);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(*v[size_t(i)], i);
+    GrowMapped(v, 10);  // never shrinks
+    EXPECT_GE(v.capacity(), 100000u);
 }

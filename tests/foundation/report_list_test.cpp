@@ -299,3 +299,30 @@ TEST(ReportList, HeaderClicksToggleWithAnArrowInOwnerDrawnLists) {
     EXPECT_FALSE(list->sortDescending());
     EXPECT_EQ(arrowSignals, 5);  // also where no row moved, so the arrow follows every click
 }
+
+TEST(ReportList, RowAndCellDataAreKeptApartAndFollowTheirRow) {
+    auto list = makeList();
+    list->addRow("a", {"x"});
+    list->addRow("b", {"y"});
+    const int role = ReportList::OwnerRole;
+    list->setRowData(0, role, "row");
+    list->setCellData(0, 0, role, "cell 0");
+    list->setCellData(0, 1, role, "cell 1");
+    list->setCellData(0, 1, role, "cell 1 again");  // replaces
+    list->setCellData(0, 1, ReportList::CellIconRole, "icon");
+    list->setCellData(0, -1, role, "nowhere");       // no such column: ignored
+    list->setCellData(0, 4, role, "nowhere");
+    EXPECT_EQ(list->rowData(0, role), "row");
+    EXPECT_EQ(list->cellData(0, 0, role), "cell 0");
+    EXPECT_EQ(list->cellData(0, 1, role), "cell 1 again");
+    EXPECT_EQ(list->cellData(0, 1, ReportList::CellIconRole), "icon");
+    EXPECT_FALSE(list->cellData(0, 2, role).isValid());
+    EXPECT_FALSE(list->cellData(0, -1, role).isValid());
+    EXPECT_FALSE(list->rowData(1, role).isValid());
+
+    list->removeRow(0);  // the data goes with its row; a new row in its slot has none
+    EXPECT_FALSE(list->rowData(0, role).isValid());
+    list->addRow("c");
+    EXPECT_FALSE(list->rowData(1, role).isValid());
+    EXPECT_FALSE(list->cellData(1, 1, role).isValid());
+}

@@ -493,11 +493,27 @@ void ReportList::setRowTexts(int row, const QStringList& texts) {
     refilter(slot);
 }
 
+const QVariant* ReportList::Extras::find(quint32 key) const {
+    for (const auto& [k, v] : items)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+void ReportList::Extras::set(quint32 key, const QVariant& value) {
+    for (auto& [k, v] : items) {
+        if (k == key) {
+            v = value;
+            return;
+        }
+    }
+    items.append({key, value});
+}
+
 QVariant ReportList::rowData(int row, int role) const {
     const Slot* s = slotAt(row);
     if (!s) return {};
     if (auto it = m_extras.constFind(m_rows[row]); it != m_extras.constEnd()) {
-        if (auto v = it->row.constFind(role); v != it->row.constEnd()) return *v;
+        if (const QVariant* v = it->find(extrasKey(Extras::RowKeyColumn, role))) return *v;
     }
     if ((s->flags & Record) && m_source) return m_source->cellData(s->id, -1, role);
     return {};
@@ -505,7 +521,7 @@ QVariant ReportList::rowData(int row, int role) const {
 
 void ReportList::setRowData(int row, int role, const QVariant& value) {
     if (row < 0 || row >= count()) return;
-    m_extras[m_rows[row]].row.insert(role, value);
+    m_extras[m_rows[row]].set(extrasKey(Extras::RowKeyColumn, role), value);
     emitRowChanged(row, 0, columnCount() - 1, {role});
 }
 
@@ -513,16 +529,15 @@ QVariant ReportList::cellData(int row, int column, int role) const {
     const Slot* s = slotAt(row);
     if (!s) return {};
     if (auto it = m_extras.constFind(m_rows[row]); it != m_extras.constEnd()) {
-        const auto v = it->cells.constFind(quint32(column) << 16 | quint32(role & 0xffff));
-        if (v != it->cells.constEnd()) return *v;
+        if (const QVariant* v = column >= 0 ? it->find(extrasKey(column, role)) : nullptr) return *v;
     }
     if ((s->flags & Record) && m_source) return m_source->cellData(s->id, column, role);
     return {};
 }
 
 void ReportList::setCellData(int row, int column, int role, const QVariant& value) {
-    if (row < 0 || row >= count()) return;
-    m_extras[m_rows[row]].cells.insert(quint32(column) << 16 | quint32(role & 0xffff), value);
+    if (row < 0 || row >= count() || column < 0 || column >= columnCount()) return;
+    m_extras[m_rows[row]].set(extrasKey(column, role), value);
     emitRowChanged(row, column, column, {role});
 }
 

@@ -180,11 +180,16 @@ private:
         quint8 flags = 0;
         int shown = -1;  // while filtered: the model row, -1 while hidden
     };
-    // Data set with setRowData/setCellData, for the few rows that have any.
+    // Data set with setRowData/setCellData, for the few rows that have any: a handful of
+    // values each, which a hash would keep in a kilobyte per row. Keyed by
+    // (column << 16 | role), with RowKeyColumn as the column of the row's own data.
     struct Extras {
-        QHash<int, QVariant> row;
-        QHash<quint32, QVariant> cells;  // (column << 16 | role)
+        static constexpr quint32 RowKeyColumn = 0xffff;
+        QVarLengthArray<std::pair<quint32, QVariant>, 2> items;
+        const QVariant* find(quint32 key) const;
+        void set(quint32 key, const QVariant& value);
     };
+    static quint32 extrasKey(int column, int role) { return quint32(column) << 16 | quint32(role & 0xffff); }
     int newSlot();
     int newTextSlot(const QStringList& texts);
     int newRecordSlot(qint64 id);  // -1 when the id is there already
