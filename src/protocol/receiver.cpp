@@ -75,7 +75,9 @@ QByteArray Receiver::spareBuffer(qsizetype room) {
     constexpr qsizetype Step = 64 * 1024;
     QByteArray fresh;
     fresh.reserve(room < Step ? room : (room + Step - 1) / Step * Step);
-    MapForWriting(fresh.data(), fresh.capacity());
+    // A read's room, not a huge packet's: that one's pages come in as its reads fill them,
+    // slice by slice, where mapping them all at once would hold up the event loop.
+    if (fresh.capacity() <= LentCapacity) MapForWriting(fresh.data(), fresh.capacity());
     return fresh;
 }
 
