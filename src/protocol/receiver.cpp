@@ -106,6 +106,10 @@ char* Receiver::appendSpace(qsizetype n) {
     if (packet > 0 && m_head + packet > m_buffer.capacity())
         m_buffer.reserve(std::max(m_head + packet, m_filled + n0));
     m_buffer.resize(m_filled + n0);
+    // A huge packet's buffer is new memory beyond the first reads: its pages are mapped a
+    // read's room at a time, just before the read fills them (all at once would hold up
+    // the event loop, one fault per page costs far more).
+    if (m_buffer.capacity() > LentCapacity) MapForWriting(m_buffer.data() + m_filled, n0);
     return m_buffer.data() + m_filled;
 }
 
