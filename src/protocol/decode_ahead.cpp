@@ -38,10 +38,23 @@ void DecodeAhead::stop() {
 void DecodeAhead::readRun(Run& run) const {
     for (qsizetype at = 0; at < run.frames.size();) {
         const QByteArrayView body = BodyAt(run.frames, at);
-        run.reads.push_back(m_dispatcher.readAhead(body));
-        run.offsets.push_back(at);
+        run.reads.push_back(Frame{at, m_dispatcher.readAhead(body)});
         at += 4 + body.size();
     }
+}
+
+void DecodeAhead::takeSpareFrames(Run& run) {
+    if (m_spareFrames.empty()) return;
+    run.reads = std::move(m_spareFrames.back());
+    m_spareFrames.pop_back();
+}
+
+void DecodeAhead::retireCurrent() {
+    std::vector<Frame> frames = std::move(m_current.reads);
+    m_current = Run();
+    frames.clear();  // the records left go here, outside the lock
+    std::lock_guard guard(m_lock);
+    if (m_spareFrames.size() < MaxSpareFrames) m_spareFrames.push_back(std::move(frames));
 }
 
 void DecodeAhead::readLoop() {
@@ -60,6 +73,7 @@ void DecodeAhead::readLoop() {
         // The owner removes only runs already read, and clear() waits while one is being
         // read: this one stays where it is.
         run->state = Run::State::Reading;
+        takeSpareFrames(*run);
         m_readerBusy = true;
         lock.unlock();
         readRun(*run);
@@ -75,7 +89,7 @@ void DecodeAhead::submit(FrameRun run) {
     ++m_pending;
     {
         std::lock_guard guard(m_lock);
-        m_runs.push_back(Run{std::move(run), {}, {}, Run::State::Waiting});
+        m_runs.push_back(Run{std::move(run), {}, Run::State::Waiting});
         if (m_stopping) return;  // no reader any more: the run is read when it is taken
     }
     m_wake.notify_one();
@@ -100,6 +114,7 @@ bool DecodeAhead::applyNext() {
             }
             Run& run = *waiting;
             run.state = Run::State::Reading;
+            takeSpareFrames(run);
             lock.unlock();
             readRun(run);
             lock.lock();
@@ -111,8 +126,8 @@ bool DecodeAhead::applyNext() {
         m_hasCurrent = true;
     }
 
-    const QByteArrayView body = BodyAt(m_current.frames, m_current.offsets[m_index]);
-    Dispatcher::ReadAhead& read = m_current.reads[m_index];
+    const QByteArrayView body = BodyAt(m_current.frames, m_current.reads[m_index].offset);
+    Dispatcher::ReadAhead& read = m_current.reads[m_index].read;
     ++m_index;
     fetchAhead();
     qCDebug(lcProtocol) << "received opcode" << quint16(DecodeInt(body.first(2))) << "length" << body.size();
@@ -126,12 +141,12 @@ bool DecodeAhead::applyNext() {
     if (m_clearedWhileApplying && m_applying == 0) {
         m_clearedWhileApplying = false;
         m_hasCurrent = false;
-        m_current = Run();
+        retireCurrent();
         return true;
     }
     if (m_hasCurrent && m_index >= m_current.reads.size()) {
         m_hasCurrent = false;
-        m_current = Run();
+        retireCurrent();
         --m_pending;
     }
     return true;
@@ -144,25 +159,25 @@ void DecodeAhead::fetchAhead() const {
     // turns before its own, and what it holds PayloadsAhead turns before (the record itself
     // is here by then).
     // A packet without a record, its table entries likewise: its warm-up asks for them.
-    const std::vector<Dispatcher::ReadAhead>& reads = m_current.reads;
+    const std::vector<Frame>& reads = m_current.reads;
     const std::size_t record = m_index + RecordsAhead, payload = m_index + PayloadsAhead;
     if (record < reads.size()) {
-        if (reads[record]) __builtin_prefetch(reads[record].get());
-        else m_dispatcher.warmUp(BodyAt(m_current.frames, m_current.offsets[record]));
+        if (reads[record].read) __builtin_prefetch(reads[record].read.get());
+        else m_dispatcher.warmUp(BodyAt(m_current.frames, reads[record].offset));
     }
-    if (payload < reads.size() && reads[payload]) {
+    if (payload < reads.size() && reads[payload].read) {
         // The first lines: a server record's texts are there as well.
-        const char* bytes = static_cast<const char*>(reads[payload]->payload());
+        const char* bytes = static_cast<const char*>(reads[payload].read->payload());
         for (int line = 0; line < 4; ++line) __builtin_prefetch(bytes + 64 * line);
     }
     if (m_index < reads.size()) {
-        const char* next = m_current.frames.data() + m_current.offsets[m_index];
+        const char* next = m_current.frames.data() + reads[m_index].offset;
         __builtin_prefetch(next);
         __builtin_prefetch(next + 64);
     }
     // The frame whose warm-up comes a few turns later: its length field and first bytes.
     if (const std::size_t frame = m_index + FramesAhead; frame < reads.size())
-        __builtin_prefetch(m_current.frames.data() + m_current.offsets[frame]);
+        __builtin_prefetch(m_current.frames.data() + reads[frame].offset);
 }
 
 void DecodeAhead::clear() {

@@ -44,15 +44,23 @@ public:
     void stop();
 
 private:
+    struct Frame {
+        qsizetype offset;  // where the frame starts in the run
+        Dispatcher::ReadAhead read;
+    };
     struct Run {
         enum class State { Waiting, Reading, Read };
         FrameRun frames;
-        std::vector<Dispatcher::ReadAhead> reads;  // one per frame once read
-        std::vector<qsizetype> offsets;            // and where each frame starts
+        std::vector<Frame> reads;  // one per frame once read
         State state = State::Waiting;
     };
     void readLoop();
     void readRun(Run& run) const;
+    // Gives a run about to be read the frame list of one applied before, when there is one:
+    // its memory is already mapped and large enough. Called with m_lock held.
+    void takeSpareFrames(Run& run);
+    // Forgets the run just applied, keeping its frame list for a later run.
+    void retireCurrent();
     // Asks this processor's cache for what the next packets' turns will read first: their
     // records, or what the warm-up of a packet without one names.
     void fetchAhead() const;
@@ -64,6 +72,11 @@ private:
     std::condition_variable m_wake;  // the reader: a run to read, or stop
     std::condition_variable m_done;  // the owner: a run was read, or the reader went idle
     std::deque<Run> m_runs;          // in order, oldest first
+    // Frame lists of applied runs, emptied, for the runs to come: a login's runs would
+    // otherwise take fresh memory for every list, on the reading thread, while the lists
+    // of the runs before them are freed on this one.
+    std::vector<std::vector<Frame>> m_spareFrames;
+    static constexpr std::size_t MaxSpareFrames = MaxRuns + 2;
     bool m_readerBusy = false;
     bool m_stopping = false;
     std::thread m_reader;

@@ -83,6 +83,21 @@ TEST(DecodeAhead, RunsAreAppliedInOrderWithRecordsMadeOnTheReadingThread) {
     EXPECT_NE(d.readers.first(), std::this_thread::get_id());
 }
 
+TEST(DecodeAhead, LaterRunsOfOtherLengthsGetNothingOfTheRunsBefore) {
+    // The frame lists of applied runs are used again: a long one must come back empty.
+    Decoders d;
+    DecodeAhead ahead(d.dispatcher);
+    ahead.submit(Frames({{Staged, "a"}, {Staged, "b"}, {Plain, "c"}, {Staged, "d"}}));
+    EXPECT_EQ(ApplyAll(ahead), 4);
+    for (int round = 0; round < 3; ++round) {
+        ahead.submit(Frames({{Staged, "e"}}));
+        ahead.submit(Frames({{Plain, "f"}, {Staged, "g"}}));
+        EXPECT_EQ(ApplyAll(ahead), 3);
+    }
+    EXPECT_EQ(d.applied, (QList<QByteArray>{"s:a", "s:b", "p:c", "s:d", "s:e", "p:f", "s:g", "s:e", "p:f", "s:g",
+                                            "s:e", "p:f", "s:g"}));
+}
+
 TEST(DecodeAhead, ARefusedRecordCostsOnlyItsPacketWhenItsTurnComes) {
     Decoders d;
     DecodeAhead ahead(d.dispatcher);
