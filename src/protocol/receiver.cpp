@@ -106,24 +106,12 @@ char* Receiver::appendSpace(qsizetype n) {
     if (packet > 0 && m_head + packet > m_buffer.capacity())
         m_buffer.reserve(std::max(m_head + packet, m_filled + n0));
     m_buffer.resize(m_filled + n0);
-    mapRoom(n0);
+    // A huge packet's buffer is new memory beyond the first reads: while the packet is
+    // being assembled, its pages are mapped a read's room at a time, just before the read
+    // fills them (all at once would hold up the event loop, one fault per page costs far
+    // more). Reads into the buffer after it go to pages it has filled.
+    if (packet > LentCapacity) MapForWriting(m_buffer.data() + m_filled, n0);
     return m_buffer.data() + m_filled;
-}
-
-void Receiver::mapRoom(qsizetype n) {
-    // A huge packet's buffer is new memory beyond the first reads: its pages are mapped a
-    // read's room at a time, just before the read fills them (all at once would hold up
-    // the event loop, one fault per page costs far more). Only once: the buffer may stay
-    // for the reads that follow.
-    if (m_buffer.capacity() <= LentCapacity) return;
-    if (m_buffer.constData() != m_mappedBuffer) {
-        m_mappedBuffer = m_buffer.constData();
-        m_mappedBytes = 0;
-    }
-    const qsizetype from = std::max(m_mappedBytes, m_filled), to = m_filled + n;
-    if (to <= from) return;
-    MapForWriting(m_buffer.data() + from, to - from);
-    m_mappedBytes = to;
 }
 
 void Receiver::appended(qsizetype k) {

@@ -78,8 +78,6 @@ private:
     void leaveSharedBuffer(qsizetype room);
     // An empty buffer with room for `room` bytes: a lent one no run holds any more, or new.
     QByteArray spareBuffer(qsizetype room);
-    // Maps the pages of the next `n` bytes of room in a huge packet's buffer (see the .cpp).
-    void mapRoom(qsizetype n);
     // While a decoder reads a body out of the buffer, whatever would move or free the
     // buffer first keeps the bytes it had (shared, so the buffer itself goes on alone).
     void holdWhileDispatching();
@@ -90,9 +88,6 @@ private:
     int m_dispatching = 0;   // decoders running (one inside another's event loop counts too)
     QList<QByteArray> m_held;  // the bytes they read, when the buffer changed under them
     QList<QByteArray> m_lent;  // buffers left to runs, oldest first
-    // The buffer whose first m_mappedBytes are known to be mapped (mapRoom).
-    const char* m_mappedBuffer = nullptr;
-    qsizetype m_mappedBytes = 0;
     qint32 m_receivedBytes = 0;
     bool m_firstPacketPending = false;
     float m_activityPhase = 0;
