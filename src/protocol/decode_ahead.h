@@ -57,7 +57,7 @@ private:
     void readLoop();
     void readRun(Run& run) const;
     // Gives a run about to be read the frame list of one applied before, when there is one:
-    // its memory is already mapped and large enough. Called with m_lock held.
+    // its memory is already mapped, and most runs are about as long. Called with m_lock held.
     void takeSpareFrames(Run& run);
     // Forgets the run just applied, keeping its frame list for a later run.
     void retireCurrent();
