@@ -1,6 +1,7 @@
 #include "core_link/core_connection.h"
 
 #include "core_link/shell_state.h"
+#include "foundation/arena_growth.h"
 #include "foundation/clock.h"
 #include "foundation/console.h"
 #include "foundation/prompter.h"
@@ -23,6 +24,8 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
       m_shell(shell),
       m_prompter(prompter),
       m_clock(clock) {
+    // This thread takes what the core sends into the tables: a login's worth of new memory.
+    MapArenaGrowthOfThisThread();
     m_reconnect.setInterval(ReconnectIntervalMs);
     connect(&m_reconnect, &QTimer::timeout, this, &CoreConnection::reconnectTick);
     m_connectTimeout.setSingleShot(true);

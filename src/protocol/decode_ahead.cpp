@@ -1,5 +1,6 @@
 #include "protocol/decode_ahead.h"
 
+#include "foundation/arena_growth.h"
 #include "foundation/batch_thread.h"
 #include "foundation/wire/wire_codec.h"
 #include "protocol/protocol_log.h"
@@ -59,6 +60,8 @@ void DecodeAhead::retireCurrent() {
 
 void DecodeAhead::readLoop() {
     MarkAsBatchThread();
+    // The records of a login are made here, most of them in new memory.
+    MapArenaGrowthOfThisThread();
     std::unique_lock lock(m_lock);
     for (;;) {
         Run* run = nullptr;
