@@ -37,6 +37,9 @@ void DecodeAhead::stop() {
 }
 
 void DecodeAhead::readRun(Run& run) const {
+    // A list taken from an applied run still holds that run's records: they are freed here,
+    // by the thread that reads, which made most of them (see retireCurrent).
+    run.reads.clear();
     for (qsizetype at = 0; at < run.frames.size();) {
         const QByteArrayView body = BodyAt(run.frames, at);
         run.reads.push_back(Frame{at, m_dispatcher.readAhead(body)});
@@ -51,12 +54,14 @@ void DecodeAhead::takeSpareFrames(Run& run) {
 }
 
 void DecodeAhead::retireCurrent() {
+    // The list goes with its records: freeing them here cost the applying thread about 5 ms
+    // of a big core's login, and their memory then went back to the reading thread, which
+    // made them, the long way round.
     std::vector<Frame> frames = std::move(m_current.reads);
     m_current = Run();
-    frames.clear();  // the records left go here, outside the lock
     std::lock_guard guard(m_lock);
     if (m_spareFrames.size() < MaxSpareFrames) m_spareFrames.push_back(std::move(frames));
-}
+}  // a list not kept is freed here, after the lock
 
 void DecodeAhead::readLoop() {
     MarkAsBatchThread();

@@ -57,9 +57,10 @@ private:
     void readLoop();
     void readRun(Run& run) const;
     // Gives a run about to be read the frame list of one applied before, when there is one:
-    // its memory is already mapped, and most runs are about as long. Called with m_lock held.
+    // its memory is already mapped, and most runs are about as long. Called with m_lock held;
+    // the records still in the list are freed by readRun, outside it.
     void takeSpareFrames(Run& run);
-    // Forgets the run just applied, keeping its frame list for a later run.
+    // Forgets the run just applied, keeping its frame list (records and all) for a later run.
     void retireCurrent();
     // Asks this processor's cache for what the next packets' turns will read first: their
     // records, or what the warm-up of a packet without one names.
@@ -72,9 +73,10 @@ private:
     std::condition_variable m_wake;  // the reader: a run to read, or stop
     std::condition_variable m_done;  // the owner: a run was read, or the reader went idle
     std::deque<Run> m_runs;          // in order, oldest first
-    // Frame lists of applied runs, emptied, for the runs to come: a login's runs would
-    // otherwise take fresh memory for every list, on the reading thread, while the lists
-    // of the runs before them are freed on this one.
+    // Frame lists of applied runs, for the runs to come: a login's runs would otherwise take
+    // fresh memory for every list, on the reading thread, while the lists of the runs
+    // before them are freed on this one. The records of its run stay in a list until the
+    // list is read into again (readRun frees them then).
     std::vector<std::vector<Frame>> m_spareFrames;
     static constexpr std::size_t MaxSpareFrames = MaxRuns + 2;
     bool m_readerBusy = false;
