@@ -58,10 +58,12 @@ Outcome AllocateOnFreshArena(bool ask) {
     Outcome out;
     std::thread([&] {
 #if defined(TORVANE_HAS_JEMALLOC)
-        unsigned arena = 0;
-        size_t size = sizeof arena;
-        if (mallctl("arenas.create", &arena, &size, nullptr, 0) != 0) return;
-        if (mallctl("thread.arena", nullptr, nullptr, &arena, sizeof arena) != 0) return;
+        if (&mallctl != nullptr) {
+            unsigned arena = 0;
+            size_t size = sizeof arena;
+            if (mallctl("arenas.create", &arena, &size, nullptr, 0) != 0) return;
+            if (mallctl("thread.arena", nullptr, nullptr, &arena, sizeof arena) != 0) return;
+        }
 #endif
         if (ask) out.asked = MapArenaGrowthOfThisThread();
         char* block = static_cast<char*>(std::malloc(BlockBytes));
