@@ -23,16 +23,17 @@ namespace {
 
 constexpr unsigned MaxArenas = 256;
 
-// Per arena: the hooks it had before ours, which do the work; null until ours are in place.
-std::array<std::atomic<extent_hooks_t*>, MaxArenas> g_allocatorHooks{};
+// The allocator's own hooks, which do the work; every arena starts with the same ones.
+std::atomic<extent_hooks_t*> g_allocatorHooks{nullptr};
 // Ours: the allocator's own with `alloc` replaced, one table for every arena.
 extent_hooks_t g_mappingHooks;
 std::mutex g_installing;
+std::array<bool, MaxArenas> g_installed{};  // under g_installing
 
 void* AllocAndMap(extent_hooks_t*, void* address, size_t size, size_t alignment, bool* zero, bool* commit,
                   unsigned arena) {
-    extent_hooks_t* const own = arena < MaxArenas ? g_allocatorHooks[arena].load(std::memory_order_acquire) : nullptr;
-    if (!own) return nullptr;  // never: ours are set only once the arena's own are known
+    // Set before any arena got ours.
+    extent_hooks_t* const own = g_allocatorHooks.load(std::memory_order_acquire);
     void* block = own->alloc(own, address, size, alignment, zero, commit, arena);
     // Called with the arena's growth lock held: no allocation here, only the system call.
     if (block && *commit) MapForWriting(block, qsizetype(std::min<size_t>(size, size_t(MaxMappedGrowth))));
@@ -47,25 +48,24 @@ bool MapArenaGrowthOfThisThread() {
     size_t size = sizeof arena;
     if (mallctl("thread.arena", &arena, &size, nullptr, 0) != 0 || arena >= MaxArenas) return false;
     std::lock_guard guard(g_installing);
-    if (g_allocatorHooks[arena].load(std::memory_order_relaxed)) return true;
+    if (g_installed[arena]) return true;
     char name[48];
     std::snprintf(name, sizeof name, "arena.%u.extent_hooks", arena);
     extent_hooks_t* own = nullptr;
     size = sizeof own;
     if (mallctl(name, &own, &size, nullptr, 0) != 0 || !own) return false;
-    // Every arena's own hooks are the allocator's defaults unless someone set others; the
-    // table is copied from the first, and an arena with different ones is left alone.
-    static extent_hooks_t* const first = own;
-    if (own != first) return false;
-    if (!g_mappingHooks.alloc) {
+    // An arena someone gave hooks of their own is left alone.
+    if (extent_hooks_t* const known = g_allocatorHooks.load(std::memory_order_relaxed)) {
+        if (own != known) return false;
+    } else {
         g_mappingHooks = *own;
         g_mappingHooks.alloc = AllocAndMap;
+        g_allocatorHooks.store(own, std::memory_order_release);
     }
-    g_allocatorHooks[arena].store(own, std::memory_order_release);
     extent_hooks_t* mine = &g_mappingHooks;
-    if (mallctl(name, nullptr, nullptr, &mine, sizeof mine) == 0) return true;
-    g_allocatorHooks[arena].store(nullptr, std::memory_order_release);
-    return false;
+    if (mallctl(name, nullptr, nullptr, &mine, sizeof mine) != 0) return false;
+    g_installed[arena] = true;
+    return true;
 }
 
 #else
