@@ -84,6 +84,10 @@ void Tthreadgetcountry::run() {
         const Lookup lookup = LookupCountry(config_, item.address, interrupt_);
         if (interrupt_.triggered()) return;
         deliver(item.id, lookup);
+        if (!lookup.answered) {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, config_.failurePause, [this] { return stopping_; })) return;
+        }
     }
 }
 

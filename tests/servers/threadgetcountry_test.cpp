@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -169,7 +171,7 @@ TEST(CountryLookupThread, AnswersInQueueOrder) {
 }
 
 // A registry that stays silent or refuses fails only the request that needed it; the
-// thread answers the next one.
+// thread answers the next one after its pause.
 TEST(CountryLookupThread, AFailingRegistryFailsOnlyItsRequest) {
     struct Case {
         const char* what;
@@ -187,6 +189,7 @@ TEST(CountryLookupThread, AFailingRegistryFailsOnlyItsRequest) {
         else registries.ripe.answer("10.0.0.1", c.firstReply);
         registries.ripe.answer("10.0.0.2", "country: " + c.country + "\n");
         WhoisConfig config = registries.config(std::chrono::milliseconds(300));
+        config.failurePause = std::chrono::milliseconds(100);
         if (c.refuseApnic) {
             // A port that was just free again: nothing listens there any more.
             QTcpServer closed;
@@ -205,6 +208,35 @@ TEST(CountryLookupThread, AFailingRegistryFailsOnlyItsRequest) {
         EXPECT_EQ(found.at(0).at(0).toInt(), 2);
         EXPECT_EQ(found.at(0).at(1).toString(), QString::fromLatin1(c.country));
     }
+}
+
+// Offline, every request fails at once: after a failure the thread waits before the next
+// request instead of failing the whole queue, and a stop ends the wait.
+TEST(CountryLookupThread, AFailureHoldsBackTheNextRequestUntilThePauseEnds) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const WhoisEndpoint refusing{QStringLiteral("127.0.0.1"), closed.serverPort()};
+    closed.close();
+    WhoisConfig config;
+    config.ripeNcc = config.apnic = config.arin = config.arinSecondSpelling = refusing;
+    config.failurePause = std::chrono::hours(1);
+    auto thread = std::make_unique<Tthreadgetcountry>(config);
+    QSignalSpy failed(thread.get(), &Tthreadgetcountry::lookupFailed);
+    for (int id = 1; id <= 3; ++id) thread->QueueLookup(id, "10.0.0." + QByteArray::number(id));
+
+    ASSERT_TRUE(failed.wait(5000));
+    // A refused connection on loopback fails in well under a millisecond: without the
+    // pause the other two would have failed by now.
+    QTest::qWait(300);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toInt(), 1);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    thread->Stop();
+    EXPECT_LT(stopping.elapsed(), 5000);  // not the hour
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(failed.count(), 1);
 }
 
 TEST(CountryLookupThread, HugeReplyIsReadUpToTheCap) {
