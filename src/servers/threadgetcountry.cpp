@@ -72,6 +72,7 @@ Tthreadgetcountry::Lookup Tthreadgetcountry::LookupCountry(const WhoisConfig& co
 }
 
 void Tthreadgetcountry::run() {
+    int failedInARow = 0;
     for (;;) {
         tlookupitem item;
         {
@@ -84,7 +85,9 @@ void Tthreadgetcountry::run() {
         const Lookup lookup = LookupCountry(config_, item.address, interrupt_);
         if (interrupt_.triggered()) return;
         deliver(item.id, lookup);
-        if (!lookup.answered) {
+        failedInARow = lookup.answered ? 0 : failedInARow + 1;
+        // One failure may be that server's own; a second in a row, the network's.
+        if (failedInARow >= 2) {
             std::unique_lock lock(mutex_);
             if (wake_.wait_for(lock, config_.failurePause, [this] { return stopping_; })) return;
         }

@@ -29,10 +29,11 @@ struct WhoisConfig {
     WhoisEndpoint arinSecondSpelling{QStringLiteral("whois.arin.net."), 43};
     // The whole chain of one request, every registry included.
     std::chrono::milliseconds requestDeadline{15000};
-    // After a request failed (a registry could not be reached or did not answer in time),
-    // the next one waits this long: offline, or with the registries' names unknown, every
-    // request fails at once, and going straight on would spend a processor on failing
-    // tens of thousands of look-ups. The requests stay queued, in order.
+    // After two requests in a row failed (a registry could not be reached or did not
+    // answer in time), the next one waits this long, and so on until one is answered:
+    // offline, or with the registries' names unknown, every request fails at once, and
+    // going straight on would spend a processor on failing tens of thousands of look-ups.
+    // The requests stay queued, in order.
     std::chrono::milliseconds failurePause{5000};
 
     const WhoisEndpoint& endpoint(WhoisRegistry registry) const;
@@ -74,8 +75,8 @@ signals:
     // when the registry named an empty country.
     void countryFound(qint32 id, const QString& country);
     // A registry of the chain could not be reached or did not answer in time; the
-    // server keeps its pending state. The thread goes on with the next request after the
-    // configured pause.
+    // server keeps its pending state. The thread goes on with the next request (after
+    // the configured pause when the one before failed too).
     void lookupFailed(qint32 id, const QString& reason);
 
 private:

@@ -171,7 +171,7 @@ TEST(CountryLookupThread, AnswersInQueueOrder) {
 }
 
 // A registry that stays silent or refuses fails only the request that needed it; the
-// thread answers the next one after its pause.
+// thread answers the next one at once (a single failure is no reason to pause).
 TEST(CountryLookupThread, AFailingRegistryFailsOnlyItsRequest) {
     struct Case {
         const char* what;
@@ -189,7 +189,6 @@ TEST(CountryLookupThread, AFailingRegistryFailsOnlyItsRequest) {
         else registries.ripe.answer("10.0.0.1", c.firstReply);
         registries.ripe.answer("10.0.0.2", "country: " + c.country + "\n");
         WhoisConfig config = registries.config(std::chrono::milliseconds(300));
-        config.failurePause = std::chrono::milliseconds(100);
         if (c.refuseApnic) {
             // A port that was just free again: nothing listens there any more.
             QTcpServer closed;
@@ -210,9 +209,9 @@ TEST(CountryLookupThread, AFailingRegistryFailsOnlyItsRequest) {
     }
 }
 
-// Offline, every request fails at once: after a failure the thread waits before the next
-// request instead of failing the whole queue, and a stop ends the wait.
-TEST(CountryLookupThread, AFailureHoldsBackTheNextRequestUntilThePauseEnds) {
+// Offline, every request fails at once: after two failures in a row the thread waits
+// before the next request instead of failing the whole queue, and a stop ends the wait.
+TEST(CountryLookupThread, FailuresInARowHoldBackTheNextRequestUntilThePauseEnds) {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const WhoisEndpoint refusing{QStringLiteral("127.0.0.1"), closed.serverPort()};
@@ -222,21 +221,22 @@ TEST(CountryLookupThread, AFailureHoldsBackTheNextRequestUntilThePauseEnds) {
     config.failurePause = std::chrono::hours(1);
     auto thread = std::make_unique<Tthreadgetcountry>(config);
     QSignalSpy failed(thread.get(), &Tthreadgetcountry::lookupFailed);
-    for (int id = 1; id <= 3; ++id) thread->QueueLookup(id, "10.0.0." + QByteArray::number(id));
+    for (int id = 1; id <= 4; ++id) thread->QueueLookup(id, "10.0.0." + QByteArray::number(id));
 
-    ASSERT_TRUE(failed.wait(5000));
+    ASSERT_TRUE(test::waitUntil([&] { return failed.count() >= 2; }));
     // A refused connection on loopback fails in well under a millisecond: without the
     // pause the other two would have failed by now.
     QTest::qWait(300);
-    ASSERT_EQ(failed.count(), 1);
+    ASSERT_EQ(failed.count(), 2);
     EXPECT_EQ(failed.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(failed.at(1).at(0).toInt(), 2);
 
     QElapsedTimer stopping;
     stopping.start();
     thread->Stop();
     EXPECT_LT(stopping.elapsed(), 5000);  // not the hour
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.count(), 2);
 }
 
 TEST(CountryLookupThread, HugeReplyIsReadUpToTheCap) {
