@@ -40,7 +40,10 @@ size_t ResidentPages(const char* begin, size_t bytes) {
     const auto first = reinterpret_cast<std::uintptr_t>(begin + Page - 1) & ~(Page - 1);
     const auto end = reinterpret_cast<std::uintptr_t>(begin + bytes) & ~(Page - 1);
     std::vector<unsigned char> in((end - first) / Page);
-    if (mincore(reinterpret_cast<void*>(first), end - first, in.data()) != 0) return size_t(-1);
+    if (mincore(reinterpret_cast<void*>(first), end - first, in.data()) != 0) {
+        ADD_FAILURE() << "mincore failed: nothing is known of the block's pages";
+        return 0;
+    }
     size_t n = 0;
     for (unsigned char c : in) n += c & 1;
     return n;
