@@ -8,8 +8,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
 FUZZ_DIR ?= build-fuzz
-# A recorded core login beside the repository; its frames join the receiver's seeds.
-RECORDED ?= ../shared/data/bigcore-login-v11.bin
+# A recorded core login; its frames join the receiver's seeds.
+RECORDED ?= tests/data/recorded/bigcore-login-v11.bin
 T ?= fuzz_receiver
 SECONDS ?= 600
 

@@ -16,7 +16,7 @@
 #include "settings/settings.h"
 #include "supervisor/statistics.h"
 #include "support/headless_program.h"
-#include "support/recorded_login.h"
+#include "support/recorded.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "uploads/uploads.h"
@@ -144,7 +144,7 @@ struct RecordCase {
 
 TEST(WholeRecords, EveryPrefixOfARecordIsRefusedAndChangesNothing) {
     const QList<QByteArray> bodies = recordedBodies();
-    ASSERT_FALSE(bodies.isEmpty()) << "no recording at " << TORVANE_RECORDED_CORE;
+    ASSERT_FALSE(bodies.isEmpty());
     const std::map<quint16, QByteArray> real = shortestRecorded(bodies);
     auto recorded = [&](quint16 op) { return real.count(op) ? real.at(op) : QByteArray(); };
     const QByteArray clientStats = recorded(opcode::ClientStats);
@@ -211,7 +211,7 @@ TEST(WholeRecords, EveryPrefixOfARecordIsRefusedAndChangesNothing) {
 
 TEST(WholeRecords, TheRecordedLoginBurstDecodesWithoutARefusal) {
     const QList<QByteArray> bodies = recordedBodies();
-    ASSERT_EQ(bodies.size(), 22'308) << "recording at " << TORVANE_RECORDED_CORE;
+    ASSERT_EQ(bodies.size(), 22'308);
     Headless h;
     Program& p = h.program;
     const test::CapturedLog log("torvane.protocol");

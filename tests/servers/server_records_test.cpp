@@ -4,7 +4,7 @@
 #include "servers/server_info.h"
 #include "servers/server_scratch_file.h"
 #include "servers/server_table.h"
-#include "support/recorded_login.h"
+#include "support/recorded.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +154,7 @@ TEST(ServerRecords, Utf8NamesAreCutBetweenCharacters) {
 
 TEST(ServerRecords, EveryServerOfARealCoreDecodes) {
     const auto frames = test::RecordedLoginFrames();
-    if (frames.empty()) GTEST_SKIP() << "no recorded login in this checkout";
+    ASSERT_FALSE(frames.empty());
     int servers = 0;
     for (const auto& f : frames) {
         if (f.opcode != 26) continue;

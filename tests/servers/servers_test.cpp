@@ -8,7 +8,7 @@
 #include "servers/fake_whois.h"
 #include "settings/settings.h"
 #include "support/program_on_core.h"
-#include "support/recorded_login.h"
+#include "support/recorded.h"
 #include "support/test_support.h"
 
 #include <QFileInfo>
@@ -195,7 +195,7 @@ TEST_F(ServersTest, MenuCommandsGoOutForSelectedRowsInListOrder) {
 
 TEST_F(ServersTest, ARealCoresServersAllLand) {
     const auto frames = test::RecordedLoginFrames();
-    if (frames.empty()) GTEST_SKIP() << "no recorded login in this checkout";
+    ASSERT_FALSE(frames.empty());
     int sent = 0;
     for (const auto& f : frames) {
         if (f.opcode != opcode::ServerInfo) continue;
