@@ -5,6 +5,8 @@
 # make fuzz  builds every fuzz target with clang, ASan and UBSan, and seeds corpus/
 # make fuzz-run T=fuzz_receiver SECONDS=1200   runs one target on its corpus
 BUILD_DIR ?= build
+# ccache may reuse compiles that include a precompiled header (see cmake/torvane_module.cmake).
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 JOBS ?= $(shell nproc)
 
 FUZZ_DIR ?= build-fuzz
@@ -41,6 +43,7 @@ demo:
 	@BUILD_DIR=$(BUILD_DIR) scripts/demo.sh
 
 bench: build
+	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
 fuzz: deps

@@ -43,6 +43,14 @@ function(torvane_layer name folder)
   target_include_directories(${name} PUBLIC ${view})
   target_link_libraries(${name} PUBLIC ${links})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # Qt's headers are most of a file's compile time: compiled once, for the lowest layer,
+  # and reused by every layer above it.
+  if(NOT name STREQUAL "torvane_foundation")
+    target_precompile_headers(${name} REUSE_FROM torvane_foundation)
+  else()
+    target_precompile_headers(${name} PRIVATE <QByteArray> <QByteArrayView> <QString> <QList>
+      <QObject> <QTimer> <algorithm> <functional> <memory> <optional> <vector>)
+  endif()
 endfunction()
 
 # A subsystem: src/<folder> as torvane_<folder>, one line per subsystem.

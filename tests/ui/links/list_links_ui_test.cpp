@@ -101,8 +101,9 @@ TEST_F(FileListLinkItems, CopyItemsEchoEachLinkAndJoinThemOnTheClipboard) {
         openAndClose(c.menu);
         auto* item = find<QAction>(QString::fromLatin1(c.item));
         ASSERT_TRUE(item);
-        ASSERT_TRUE(item->parentWidget() && qobject_cast<QMenu*>(item->parentWidget()));
-        EXPECT_TRUE(qobject_cast<QMenu*>(item->parentWidget())->menuAction()->isEnabled());
+        auto* submenu = qobject_cast<QMenu*>(item->parent());
+        ASSERT_TRUE(submenu);
+        EXPECT_TRUE(submenu->menuAction()->isEnabled());
         desktop.clipboard = QStringLiteral("before");
         const QStringList before = program->console().lines();
         item->trigger();
