@@ -15,8 +15,10 @@ prefix=${prefix%/}
 icon_sizes=(16 22 24 32 48 64 128 256)
 desktop=share/applications/torvane.desktop
 metainfo=share/metainfo/io.github.torvane.Torvane.metainfo.xml
-expected=(bin/torvane include/torvane/plugin.h "$desktop" "$metainfo"
-          share/icons/hicolor/scalable/apps/torvane.svg)
+manpage=share/man/man1/torvane.1.gz
+copyright=share/doc/torvane/copyright
+expected=(bin/torvane include/torvane/plugin.h "$desktop" "$metainfo" "$manpage" "$copyright"
+          share/doc/torvane/changelog.gz share/icons/hicolor/scalable/apps/torvane.svg)
 for n in "${icon_sizes[@]}"; do expected+=("share/icons/hicolor/${n}x${n}/apps/torvane.png"); done
 
 failures=0
@@ -45,6 +47,21 @@ else
   fail "$prefix/bin/torvane is not executable"
 fi
 
+# The manual page names every option the program's --help names; the copyright file is
+# machine-readable and says the program's licence.
+if [ -f "$prefix/$manpage" ] && [ -x "$prefix/bin/torvane" ]; then
+  page=$(gzip -dc "$prefix/$manpage") || fail "$manpage is not gzip"
+  grep -qE '^\.TH TORVANE "?1' <<< "$page" || fail "$manpage is not a section 1 page"
+  for option in $("$prefix/bin/torvane" --help | grep -oE -- '--[a-z-]+' | sort -u); do
+    grep -qF -- "${option//-/\\-}" <<< "$page" || fail "$manpage does not name $option"
+  done
+fi
+if [ -f "$prefix/$copyright" ]; then
+  head -1 "$prefix/$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$copyright is not machine-readable"
+  grep -qxF 'License: GPL-2+' "$prefix/$copyright" || fail "$copyright does not give the licence GPL-2+"
+fi
+
 # The menu entry: valid, and saying what the menu and the browsers need.
 if [ -f "$prefix/$desktop" ]; then
   # Remarks count as failures too, even those it lets pass.
@@ -64,6 +81,8 @@ if [ -f "$prefix/$metainfo" ]; then
   grep -qF '<launchable type="desktop-id">torvane.desktop</launchable>' "$prefix/$metainfo" ||
     fail "$metainfo does not launch torvane.desktop"
   grep -qF '<binary>torvane</binary>' "$prefix/$metainfo" || fail "$metainfo does not provide the binary torvane"
+  grep -qF '<project_license>GPL-2.0-or-later</project_license>' "$prefix/$metainfo" || fail "$metainfo names no licence"
+  grep -qF "<release version=\"$version\"" "$prefix/$metainfo" || fail "$metainfo has no release entry for $version"
 fi
 
 # The plug-in interface builds on its own from where it was installed, as plug-in authors

@@ -10,6 +10,9 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           dpkg-dev            # dpkg-shlibdeps: the Debian package's library dependencies
           desktop-file-utils  # desktop-file-validate: the install test checks the menu entry
           appstream           # appstreamcli: the install test checks the AppStream file
+          help2man            # the manual page is made from the program's --help
+          lintian             # the package check (scripts/check-package.sh)
+          man-db              # man: the package check reads the installed manual page
           fonts-dejavu-core   # fonts: offscreen pictures need one to draw text
           famfamfam-flag-png  # flag artwork, assembled into the flag picture at build time
           xdg-utils           # xdg-mime: tests check the ed2k/fha handler registration
