@@ -95,8 +95,8 @@ void BM_FileInfoRunning(benchmark::State& state) {
 }
 BENCHMARK(BM_FileInfoRunning)->Arg(500)->Arg(5000);
 
-// Reading the big core's FileInfo records alone (the reading-ahead thread's share of a
-// login's downloads): 300 chunks each, with their ages.
+// Decoding the big core's FileInfo records alone, without the tables: 300 chunks each,
+// with their ages.
 void BM_DecodeBigFileInfo(benchmark::State& state) {
     const fakecore::BigCoreShape shape;
     std::vector<QByteArray> bodies;

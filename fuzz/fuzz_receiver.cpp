@@ -2,16 +2,14 @@
 // program registers, inside one connected session per input.
 //
 // Input: the first byte picks how the rest arrives (bits 0-5: read size, 0 = all at
-// once; bit 6: whole packets go through the reading-ahead thread in runs, as in a burst;
-// bit 7: a valid greeting goes first so the decoders are reached quickly). After a broken
-// stream the rest arrives whole, on a new session.
+// once; bit 7: a valid greeting goes first so the decoders are reached quickly). After a
+// broken stream the rest arrives whole, on a new session.
 
 #include "fakecore/fake_core.h"
 #include "foundation/clock.h"
 #include "foundation/prompter.h"
 #include "program/program.h"
 #include "settings/settings.h"
-#include "protocol/decode_ahead.h"
 #include "protocol/receiver.h"
 
 #include <QDir>
@@ -54,7 +52,6 @@ struct World {
     torvane::ManualClock clock;
     QTemporaryDir dir{ProgramFolderTemplate()};
     std::unique_ptr<torvane::Program> program;
-    std::unique_ptr<torvane::DecodeAhead> ahead;
     const QByteArray greeting = fakecore::coreProtocolLong(41);
 };
 
@@ -86,7 +83,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Servers without a country would be looked up at the registries over the network;
     // the replies have a target of their own (fuzz_whois_reply).
     world->program->settings().set(torvane::S::displayflags, false);
-    world->ahead = std::make_unique<torvane::DecodeAhead>(world->program->dispatcher());
     return 0;
 }
 
@@ -94,7 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     torvane::Program& program = *world->program;
     const int chunk = data[0] & 0x3f;
-    const bool readAhead = data[0] & 0x40;
     const bool greet = data[0] & 0x80;
     const QByteArray input = (greet ? world->greeting : QByteArray())
                              + QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
@@ -109,11 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         receiver.append(QByteArrayView(input).sliced(fed, n));
         fed += n;
         for (;;) {
-            if (readAhead) {
-                // Small runs, so that even a short input makes several.
-                for (torvane::FrameRun run; !(run = receiver.cutRun(256)).isEmpty();) world->ahead->submit(std::move(run));
-                while (world->ahead->applyNext()) {}
-            }
             const auto step = receiver.next(program.dispatcher());
             if (step == torvane::Receiver::Step::NeedMore) {
                 TurnEventLoop();

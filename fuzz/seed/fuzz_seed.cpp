@@ -63,8 +63,7 @@ quint16 OpcodeOf(const QByteArray& frame) { return quint16(DecodeInt(QByteArrayV
 
 constexpr qsizetype MaxSeedFrame = 8 * 1024;
 
-// Receiver input: a mode byte (bit 7: the greeting goes first; bit 6: runs read ahead;
-// bits 0-5: read size).
+// Receiver input: a mode byte (bit 7: the greeting goes first; bits 0-5: read size).
 void AddReceiverSeeds(Corpus& corpus, const QByteArray& stream, qsizetype skip, int perOpcode) {
     QMap<quint16, int> taken;
     const QList<QByteArray> frames = CutFrames(stream, skip);
@@ -80,8 +79,7 @@ void AddReceiverSeeds(Corpus& corpus, const QByteArray& stream, qsizetype skip, 
     corpus.add("fuzz_receiver", char(0x80) + run);
     corpus.add("fuzz_receiver", char(0x80 | 7) + run);
     corpus.add("fuzz_receiver", char(0x80 | 1) + run.left(512));
-    corpus.add("fuzz_receiver", char(0x80 | 0x40) + run);
-    corpus.add("fuzz_receiver", char(0x80 | 0x40 | 5) + run);
+    corpus.add("fuzz_receiver", char(0x80 | 5) + run);
 }
 
 void AddReceiver(Corpus& corpus, const QString& recorded) {

@@ -20,9 +20,8 @@ struct client_info {
     qint32 client_type = 0;  // 1 = friend
     char state = '0';        // one decimal digit character; '\0' when never given
 
-    // A login brings a hundred thousand clients, and each record's memory is new memory
-    // (a page fault per 4 KB): the texts share one array, and the few clients whose files
-    // were browsed keep those results apart.
+    // A login brings a hundred thousand clients: their texts share one array, and the few
+    // clients whose files were browsed keep those results apart.
     QByteArrayView location_name() const { return texts(0, m_tagsAt); }  // empty for a direct location
     // The tag list as the core sent it: nothing on screen shows a client's tags.
     QByteArrayView tag_bytes() const { return texts(m_tagsAt, m_nameAt); }

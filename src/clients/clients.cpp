@@ -29,9 +29,7 @@ Clients::Clients(Dispatcher& dispatcher, LinkHooks& hooks, ShellState& shell, QO
       m_shell(shell),
       m_friends(*MakeReportList(FriendsListDefinition, this)),
       m_browsedFiles(*MakeReportList(BrowsedFilesDefinition, this)) {
-    dispatcher.addStaged<std::unique_ptr<client_info>>(
-        opcode::ClientInfo, [](QByteArrayView b) { return std::make_unique<client_info>(DecodeClientInfo(b)); },
-        [this](std::unique_ptr<client_info>&& c) { onClientInfo(std::move(c)); });
+    dispatcher.add(opcode::ClientInfo, [this](QByteArrayView b) { onClientInfo(b); });
     dispatcher.add(opcode::ClientState, [this](QByteArrayView b) { onClientState(b); });
     dispatcher.add(opcode::ClientFile, [this](QByteArrayView b) { onClientFile(b); });
     hooks.onConnected(ConnectStep::Tables, [this] { m_table.clear(); });
@@ -56,7 +54,8 @@ QString Clients::cellText(qint64 id, int column) const {
     }
 }
 
-void Clients::onClientInfo(std::unique_ptr<client_info> c) {
+void Clients::onClientInfo(QByteArrayView body) {
+    auto c = std::make_unique<client_info>(DecodeClientInfo(body));
     const qint32 num = c->num;
     const bool isFriend = c->client_type == 1;
     if (client_info* known = m_table.find(num)) {

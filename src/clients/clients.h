@@ -25,7 +25,7 @@ public:
     ReportList& friendsuserlist() const { return m_friends; }
     ReportList& browsefileslist() const { return m_browsedFiles; }
 
-    void onClientInfo(std::unique_ptr<client_info> c);
+    void onClientInfo(QByteArrayView body);
     void onClientState(QByteArrayView body);
     void onClientFile(QByteArrayView body);
 

@@ -1,7 +1,6 @@
 #include "core_link/core_connection.h"
 
 #include "core_link/shell_state.h"
-#include "foundation/arena_growth.h"
 #include "foundation/clock.h"
 #include "foundation/console.h"
 #include "foundation/prompter.h"
@@ -24,8 +23,6 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
       m_shell(shell),
       m_prompter(prompter),
       m_clock(clock) {
-    // This thread takes what the core sends into the tables: a login's worth of new memory.
-    MapArenaGrowthOfThisThread();
     m_reconnect.setInterval(ReconnectIntervalMs);
     connect(&m_reconnect, &QTimer::timeout, this, &CoreConnection::reconnectTick);
     m_connectTimeout.setSingleShot(true);
@@ -46,7 +43,6 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     // the subsystems' steps.
     m_hooks.onConnected(ConnectStep::ReceiveState, [this] {
         m_receiver.reset();
-        m_ahead.clear();
         m_sliceOverAt = -1;
     });
     m_hooks.onConnected(ConnectStep::Times, [this] {
@@ -56,7 +52,6 @@ CoreConnection::CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Setting
     m_hooks.onConnected(ConnectStep::SendSettingsButton, [this] { m_shell.setSendSettingsEnabled(true); });
     m_hooks.onDisconnected(DisconnectStep::ReceiveState, [this] {
         m_receiver.reset();
-        m_ahead.clear();
     });
     m_hooks.onDisconnected(DisconnectStep::SendSettingsButton, [this] { m_shell.setSendSettingsEnabled(false); });
 
@@ -230,50 +225,26 @@ CoreConnection::Stop CoreConnection::cut(bool draining) {
     const bool onePerTick = !draining && m_settings.get(S::lowercpuondlqueue);
     const qint64 start = m_clock.monotonicMs();
     const qint64 sliceEnd = start + sliceMs(start);
-    bool handOver = true;
     for (int packets = 1;; ++packets) {
         // A decoder, or whatever ran inside one, may have closed the connection.
         if (!m_sessionUp || (!draining && !isConnected())) return Stop::Closed;
-        // More runs are cut when one has been applied (or none is out), not per packet:
-        // that would cost a read from the socket per packet once its bytes are all cut.
-        if (!onePerTick && (handOver || m_ahead.pending() == 0)) handOverRuns();
-        const int runsBefore = m_ahead.pending();
-        // Packets handed over go first: they came before whatever the receiver holds.
-        if (m_ahead.applyNext()) {
-            handOver = m_ahead.pending() < runsBefore;
-        } else {
-            switch (m_receiver.next(m_dispatcher)) {
-            case Receiver::Step::NeedMore:
-                if (!pullFromSocket()) return Stop::Drained;
-                // A huge packet is read in many pieces, and a fast core keeps the kernel's
-                // buffer full: the slice ends on time while the packet is assembled too.
-                if (!draining && m_clock.monotonicMs() >= sliceEnd) return Stop::SliceOver;
-                continue;
-            case Receiver::Step::BadFirstPacket:
-                return Stop::BadFirstPacket;
-            case Receiver::Step::BrokenLength:
-                return Stop::BrokenLength;
-            case Receiver::Step::Dispatched:
-                break;
-            }
+        switch (m_receiver.next(m_dispatcher)) {
+        case Receiver::Step::NeedMore:
+            if (!pullFromSocket()) return Stop::Drained;
+            // A huge packet is read in many pieces, and a fast core keeps the kernel's
+            // buffer full: the slice ends on time while the packet is assembled too.
+            if (!draining && m_clock.monotonicMs() >= sliceEnd) return Stop::SliceOver;
+            continue;
+        case Receiver::Step::BadFirstPacket:
+            return Stop::BadFirstPacket;
+        case Receiver::Step::BrokenLength:
+            return Stop::BrokenLength;
+        case Receiver::Step::Dispatched:
+            break;
         }
         if (draining) continue;
         if (onePerTick || (packets % PacketsPerClockRead == 0 && m_clock.monotonicMs() >= sliceEnd))
             return Stop::SliceOver;
-    }
-}
-
-void CoreConnection::handOverRuns() {
-    if (m_ahead.pending() == 0 && m_receiver.buffered() < BurstBytes) return;
-    while (m_ahead.pending() < DecodeAhead::MaxRuns) {
-        if (FrameRun run = m_receiver.cutRun(RunBytes); !run.isEmpty()) {
-            m_ahead.submit(std::move(run));
-            ++m_runsReadAhead;
-            continue;
-        }
-        // Nothing whole at the front: read on, unless a packet too large for a run is
-        // being assembled; next() does that, on time.
-        if (m_receiver.buffered() >= RunBytes || !pullFromSocket()) return;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "core_link/link_hooks.h"
 #include "protocol/core_sender.h"
-#include "protocol/decode_ahead.h"
 #include "protocol/dispatcher.h"
 #include "protocol/protocol_log.h"
 #include "protocol/receiver.h"
@@ -37,8 +36,7 @@ public:
     static constexpr int TurnBudgetMs = 12;
     static constexpr int MinSliceMs = 1;
     // The clock is read once per this many packets: a login brings hundreds of thousands
-    // of packets of a microsecond or less, and a read of the clock per packet was a
-    // twentieth of the work.
+    // of packets of a microsecond or less, each hardly dearer than a reading of the clock.
     static constexpr int PacketsPerClockRead = 16;
     // Bytes read ahead of the packet being assembled. The rest waits in the kernel, so a
     // core that sends faster than we dispatch is slowed down instead of filling memory.
@@ -47,11 +45,6 @@ public:
     // the receive buffer (the socket keeps no buffer of its own), in pieces small enough
     // to be cut while they are still in the processor's cache.
     static constexpr qint64 ReadChunkBytes = 256 * 1024;
-    // A burst is read ahead on a second thread in runs of whole packets of at most this
-    // many bytes; it counts as a burst once this many bytes wait. Less is dispatched as it
-    // comes, without the hand-over.
-    static constexpr qsizetype RunBytes = 64 * 1024;
-    static constexpr qsizetype BurstBytes = 64 * 1024;
 
     CoreConnection(Dispatcher& dispatcher, LinkHooks& hooks, Settings& settings, Console& console,
                    ShellState& shell, Prompter& prompter, Clock& clock, QObject* parent = nullptr);
@@ -88,8 +81,6 @@ public:
     bool receiveBusy() const { return m_busy; }  // ReceiveBusy
     // Turns of the event loop in which the receive pump cut packets, for diagnostics.
     quint64 pumpTurns() const { return m_pumpTurns; }
-    // Runs of packets handed to the reading-ahead thread, for diagnostics.
-    quint64 runsReadAhead() const { return m_runsReadAhead; }
     const Receiver& receiver() const { return m_receiver; }
     qint64 lastReconnectAllTime = 0;
     double nextServerCleanupTime = 0;
@@ -111,7 +102,6 @@ private:
     Stop cut(bool draining);
     // How long the next slice may run, `now` being its start.
     int sliceMs(qint64 now) const;
-    void handOverRuns();
     void schedulePump();
     void failAttempt(const QString& errorText);
     void closeConnection();  // closes and runs the disconnected handling
@@ -133,13 +123,11 @@ private:
 
     QTcpSocket m_socket;
     Receiver m_receiver;
-    DecodeAhead m_ahead{m_dispatcher};
     QTimer m_reconnect;
     QTimer m_connectTimeout;
     QTimer m_pumpTimer;
     quint64 m_pumpTurns = 0;
     qint64 m_sliceOverAt = -1;  // when a slice last ran out with packets left; -1 after none
-    quint64 m_runsReadAhead = 0;
     bool m_busy = false;  // a pump pass is running (a decoder may open a nested event loop)
     bool m_closing = false;
     // A read found the connection closed by the core or broken. The socket says so only

@@ -18,7 +18,6 @@
 #include "settings/settings.h"
 
 #include <QPainter>
-#include <QtEndian>
 #include <limits>
 
 namespace torvane {
@@ -72,18 +71,10 @@ Downloads::Downloads(Settings& settings, Console& console, Clock& clock, Command
     m_running.setRowSource(&m_runningRows);
     m_finished.setRowSource(&m_finishedRows);
     m_shared.setRowSource(&m_sharedRows);
-    dispatcher.addStaged<std::unique_ptr<file_info>>(
-        opcode::FileInfo, [](QByteArrayView b) { return std::make_unique<file_info>(DecodeFileInfo(b)); },
-        [this](std::unique_ptr<file_info>&& f) { onFileInfo(std::move(f)); });
+    dispatcher.add(opcode::FileInfo, [this](QByteArrayView b) { onFileInfo(b); });
     dispatcher.add(opcode::FileDownloaded, [this](QByteArrayView b) { onFileDownloaded(b); });
     dispatcher.add(opcode::FileAvailability, [](QByteArrayView) {});  // accepted, not read
     dispatcher.add(opcode::FileAddSource, [this](QByteArrayView b) { onFileAddSource(b); });
-    // A login brings hundreds of thousands of these, each for a file of thousands: the
-    // file's first line, which holds what adding a source reads, is asked for early.
-    dispatcher.addWarmUp(opcode::FileAddSource, [this](QByteArrayView b) {
-        if (b.size() < 6) return;
-        if (const file_info* file = m_files.peek(qFromLittleEndian<qint32>(b.data() + 2))) __builtin_prefetch(file);
-    });
 
     connect(&clients, &Clients::clientStateChanged, this, [this](qint32 client, char oldState, char newState) {
         showSourceCounts(m_files.sourceStateChanged(client, oldState, newState));
@@ -129,7 +120,8 @@ void Downloads::repaintAll() {
 
 // ---- FileInfo ------------------------------------------------------------------------
 
-void Downloads::onFileInfo(std::unique_ptr<file_info> fresh) {
+void Downloads::onFileInfo(QByteArrayView body) {
+    auto fresh = std::make_unique<file_info>(DecodeFileInfo(body));
     const qint32 num = fresh->num;
     const file_info* known = m_files.find(num);
     const bool wasRunning = known && known->isRunning();

@@ -76,7 +76,7 @@ public:
     const std::function<QImage(const QString& name)> networkIcon;
 
     // Message handlers (bodies include the opcode).
-    void onFileInfo(std::unique_ptr<file_info> fresh);
+    void onFileInfo(QByteArrayView body);
     void onFileDownloaded(QByteArrayView body);
     void onFileAddSource(QByteArrayView body);
 

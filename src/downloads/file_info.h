@@ -65,8 +65,6 @@ public:
 
     file_info* find(qint32 num) { return m_files.find(num); }
     const file_info* find(qint32 num) const { return m_files.find(num); }
-    // Finds without changing which file find() tries first (see ArrivalTable::peek).
-    const file_info* peek(qint32 num) const { return m_files.peek(num); }
     file_info& append(std::unique_ptr<file_info> file);
     // Puts `file` in the place of the entry with the same number.
     file_info& replace(std::unique_ptr<file_info> file);

@@ -29,12 +29,6 @@ public:
         m_last = at;
         return m_records[at].get();
     }
-    // The same, without taking the record for the one tried first next time: for looking
-    // ahead at records other than the caller's own.
-    const Record* peek(qint32 num) const {
-        const int at = m_position.value(num);
-        return at < 0 ? nullptr : m_records[at].get();
-    }
     Record& append(std::unique_ptr<Record> record) {
         m_last = int(m_records.size());
         m_position.insert(record->num, int(m_records.size()));

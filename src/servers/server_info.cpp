@@ -61,9 +61,7 @@ QByteArray CutToRoom(const QByteArray& text, int room) {
 }
 
 QByteArray StateDigit(int value) {
-    // Every server record carries one. Texts in static storage rather than shared ones:
-    // a shared text's count would be written by the reading and the applying thread in
-    // turn, for every record.
+    // Every server record carries one: a text in static storage costs no allocation.
     static constexpr char texts[][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "-"};
     return QByteArray::fromRawData(texts[value < 0 ? 10 : LeadingDigit(quint32(value)) - '0'], 1);
 }
@@ -128,13 +126,12 @@ int PutScoredDescription(QByteArrayView description, qint32 score, int room, cha
     return int(length);
 }
 
-std::unique_ptr<server_borrowed> ReadServerInfo(QByteArrayView body) {
+bool ReadServerInfo(QByteArrayView body, server_borrowed& into) {
     const auto borrowed = [](QByteArrayView text) { return QByteArray::fromRawData(text.data(), text.size()); };
     WireReader r(body, 2);
-    std::unique_ptr<server_borrowed> read(new server_borrowed);  // the room needs no zeroing
-    server_info& s = read->info;
-    char* const addressRoom = read->room;
-    char* const descriptionRoom = read->room + 15;
+    server_info& s = into.info;
+    char* const addressRoom = into.room;
+    char* const descriptionRoom = into.room + 15;
     s.num = r.int32();
     s.network = r.int32();
     if (r.int8() == 0) s.address = QByteArray::fromRawData(addressRoom, r.ipv4Text(addressRoom));
@@ -147,16 +144,16 @@ std::unique_ptr<server_borrowed> ReadServerInfo(QByteArrayView body) {
     s.state = StateDigit(r.int8());
     s.name = borrowed(r.stringView());
     const QByteArrayView description = r.stringView();
-    if (r.overrun()) return nullptr;
+    if (r.overrun()) return false;
     s.description = QByteArray::fromRawData(descriptionRoom,
                                             PutScoredDescription(description, s.score, WideRoom, descriptionRoom));
-    return read;
+    return true;
 }
 
 std::optional<server_info> DecodeServerInfo(QByteArrayView body) {
-    const std::unique_ptr<server_borrowed> read = ReadServerInfo(body);
-    if (!read) return std::nullopt;
-    server_info s = read->info;
+    server_borrowed read;
+    if (!ReadServerInfo(body, read)) return std::nullopt;
+    server_info s = read.info;
     for (QByteArray* text : {&s.address, &s.name, &s.description}) *text = QByteArray(text->constData(), text->size());
     return s;
 }

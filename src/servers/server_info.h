@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <memory>
 #include <optional>
 
 namespace torvane {
@@ -43,20 +42,21 @@ server_info ServerFromImage(QByteArrayView image);
 // "Disconnected" ... "Blacklisted" for the digits 0 to 8; empty for anything else.
 QString ServerStateText(const QByteArray& state);
 
-// A ServerInfo record read without copying: a login brings tens of thousands, read on one
-// thread and applied on another. Its texts borrow the packet's bytes
-// (QByteArray::fromRawData), and the two it makes (the dotted address, the description with
-// its score) are made in `room`, so reading allocates nothing but the record and applying
-// frees nothing the reading thread allocated. Valid while the packet is: whatever keeps a
-// text longer copies it.
+// A ServerInfo record read without copying: a login brings tens of thousands. Its texts
+// borrow the packet's bytes (QByteArray::fromRawData), and the two it makes (the dotted
+// address, the description with its score) are made in `room`, so reading allocates
+// nothing. Valid while the packet is: whatever keeps a text longer copies it.
 struct server_borrowed {
+    server_borrowed() = default;
+    server_borrowed(const server_borrowed&) = delete;  // the texts point into `room`
+    server_borrowed& operator=(const server_borrowed&) = delete;
     server_info info;
     char room[15 + 255];
 };
 
 // Message bodies (opcode included) -> record; none when the body ends before the last
 // field the message must have. Fields after the description are ignored.
-std::unique_ptr<server_borrowed> ReadServerInfo(QByteArrayView body);
+bool ReadServerInfo(QByteArrayView body, server_borrowed& into);
 // The same record with texts of its own.
 std::optional<server_info> DecodeServerInfo(QByteArrayView body);
 std::optional<server_info> DecodeServerState(QByteArrayView body);

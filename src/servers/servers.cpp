@@ -30,12 +30,6 @@ const ListDefinition ServerListDefinition{
     ReportList::SortStyle::Toggle,
     {SvNetwork, SvAddress, SvState, SvInfo}};
 
-// The first stage of a server record, on the reading-ahead thread: the body only.
-std::unique_ptr<server_borrowed> ReadServerRecord(QByteArrayView body) {
-    if (std::unique_ptr<server_borrowed> s = ReadServerInfo(body)) return s;
-    throw DecodeError("server record cut short");
-}
-
 // "host" or "host:port"; the whois port when none is given or it is not a port number.
 WhoisEndpoint endpointOf(const QString& text) {
     WhoisEndpoint e;
@@ -64,9 +58,7 @@ Servers::Servers(Settings& settings, Console& console, Dispatcher& dispatcher, L
       m_programDir(programDir.endsWith('/') ? programDir : programDir + '/'),
       m_file([&console](const QString& line) { console.addLine(line); }) {
     m_list.setRowSource(this);
-    dispatcher.addStaged<std::unique_ptr<server_borrowed>>(
-        opcode::ServerInfo, ReadServerRecord,
-        [this](std::unique_ptr<server_borrowed>&& s) { UpdateServer(std::move(s->info), true); });
+    dispatcher.add(opcode::ServerInfo, [this](QByteArrayView b) { onServerInfo(b); });
     dispatcher.add(opcode::ServerState, [this](QByteArrayView b) { onServerState(b); });
     hooks.onConnected(ConnectStep::LookupThread, [this] { startLookups(); });
     hooks.onConnected(ConnectStep::ServerScratch, [this] { opened(); });
@@ -150,6 +142,12 @@ const server_info* Servers::cached(qint32 num) const {
     m_cache = ServerFromImage(m_file.read(entry->position, ServerImageSize));
     m_cacheValid = true;
     return &m_cache;
+}
+
+void Servers::onServerInfo(QByteArrayView body) {
+    server_borrowed s;
+    if (!ReadServerInfo(body, s)) throw DecodeError("server record cut short");
+    UpdateServer(std::move(s.info), true);
 }
 
 void Servers::onServerState(QByteArrayView body) {

@@ -50,6 +50,7 @@ public:
     // says so once per text and connection (the row's address with it), not on every paint.
     void reportMissingFlag(const QString& country, const QString& addressCell);
 
+    void onServerInfo(QByteArrayView body);
     void onServerState(QByteArrayView body);
     // `incoming`'s texts may borrow a packet's bytes (server_borrowed): nothing of it is
     // kept past the call but what the image holds.

@@ -211,10 +211,10 @@ TEST_F(LinkTest, ASliceAfterALongAbsenceIsCutShort) {
     EXPECT_EQ(slices[2], Whole);
 }
 
-// A burst goes through the reading-ahead thread in runs; its packets still come in the
-// order the core sent them, in slices, and a decoder that ends the connection ends it there.
-TEST_F(LinkTest, ABurstReadAheadKeepsItsOrderItsSlicesAndItsEnd) {
-    constexpr int Packets = 3000;  // of 100 bytes: several runs
+// A burst's packets come in the order the core sent them, in slices, and a decoder that
+// ends the connection ends it there.
+TEST_F(LinkTest, ABurstKeepsItsOrderItsSlicesAndItsEnd) {
+    constexpr int Packets = 3000;  // of 100 bytes: many socket reads
     constexpr int EndAt = 2500;
     QList<int> order;
     QMap<quint64, int> perTurn;
@@ -223,15 +223,13 @@ TEST_F(LinkTest, ABurstReadAheadKeepsItsOrderItsSlicesAndItsEnd) {
         ++perTurn[link().pumpTurns()];
         clock.advanceMs(1);  // a slice holds four packets' worth of the test clock
     };
-    program->dispatcher().addStaged<QByteArray>(
-        300, [](QByteArrayView body) { return body.toByteArray(); }, [&](QByteArray&& body) { note(body); });
+    program->dispatcher().add(300, note);
     program->dispatcher().add(301, note);
     program->dispatcher().add(302, [&](QByteArrayView body) {
         note(body);
         link().disconnectFromCore();
     });
     ASSERT_TRUE(handshake());
-    const quint64 runsBefore = link().runsReadAhead();
     QByteArray burst;
     for (int i = 0; i < Packets; ++i) {
         const quint16 op = i == EndAt ? 302 : i % 3 == 0 ? 301 : 300;
@@ -242,7 +240,6 @@ TEST_F(LinkTest, ABurstReadAheadKeepsItsOrderItsSlicesAndItsEnd) {
     QList<int> expected;
     for (int i = 0; i <= EndAt; ++i) expected.append(i);
     EXPECT_EQ(order, expected);
-    EXPECT_GT(link().runsReadAhead(), runsBefore);
     for (auto it = perTurn.cbegin(); it != perTurn.cend(); ++it)
         EXPECT_LE(it.value(), CoreConnection::PacketsPerClockRead) << "turn " << it.key();
 }

@@ -6,7 +6,6 @@
 #include "protocol/receiver.h"
 #include "support/test_support.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -159,108 +158,6 @@ TEST(Receiver, BrokenLengthFieldsStopTheStreamWithoutReadingOrWaiting) {
     r.append(hex("00 00 00 04 13 00 aa"));
     EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::NeedMore);
     EXPECT_EQ(r.frontPacketSize(), 64 * 1024 * 1024 + 4);
-}
-
-// Runs for reading ahead take whole packets off the front, within their room, and leave
-// everything else where next() handles it as before.
-TEST(Receiver, CutRunTakesWholePacketsAndStopsWhereNextMustDecide) {
-    const QByteArray a = FramePacket(19, "aaaa");   // 10 bytes framed
-    const QByteArray b = FramePacket(46, "bbbbbbbbbbbbbb");  // 20
-    const QByteArray c = FramePacket(200, "cc");    // 8
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        qsizetype room;
-        QByteArray run;            // what the run gets
-        Receiver::Step thenNext;   // what next() says of what is left
-    } cases[] = {
-        {"all whole packets", a + b + c, 1000, a + b + c, Receiver::Step::NeedMore},
-        {"the room ends after a packet", a + b + c, 30, a + b, Receiver::Step::Dispatched},
-        {"the room ends inside one", a + b + c, 29, a, Receiver::Step::Dispatched},
-        {"a packet larger than the room", b + a, 19, {}, Receiver::Step::Dispatched},
-        {"an incomplete packet", a + c.first(7), 1000, a, Receiver::Step::NeedMore},
-        {"a broken length field", a + hex("01 00 00 00 13 00") + b, 1000, a, Receiver::Step::BrokenLength},
-        {"fewer than six bytes", a + c.first(5), 1000, a, Receiver::Step::NeedMore},
-    };
-    for (const auto& t : cases) {
-        Recorder rec;
-        Receiver r = connectedReceiver(rec.dispatcher);
-        r.append(t.bytes);
-        EXPECT_EQ(r.cutRun(t.room).frames.toByteArray(), t.run) << t.what;
-        EXPECT_EQ(r.buffered(), t.bytes.size() - t.run.size()) << t.what;
-        EXPECT_EQ(r.next(rec.dispatcher), t.thenNext) << t.what;
-    }
-    // A session's first packet is next()'s to judge.
-    Recorder rec;
-    Receiver r;
-    r.reset();
-    r.append(fakecore::coreProtocolShort(11) + a);
-    EXPECT_TRUE(r.cutRun(1000).isEmpty());
-    EXPECT_EQ(r.next(rec.dispatcher), Receiver::Step::Dispatched);
-    EXPECT_EQ(r.cutRun(1000).frames.toByteArray(), a);
-}
-
-// A run shares the receiver's buffer: the reads after it go to a fresh buffer that takes
-// only the bytes not cut, and the run's bytes stay as they were, also past a reset.
-TEST(Receiver, ACutRunKeepsItsBytesWhileTheReceiverReadsOn) {
-    const QByteArray a = FramePacket(19, QByteArray(3000, 'a'));
-    const QByteArray b = FramePacket(19, QByteArray(3000, 'b'));
-    const QByteArray c = FramePacket(46, QByteArray(500, 'c'));
-    Recorder rec;
-    Receiver r = connectedReceiver(rec.dispatcher);
-    rec.seen.clear();  // the greeting
-    r.append(a + b + c.first(100));
-    const FrameRun run = r.cutRun(1 << 20);
-    ASSERT_EQ(run.frames.toByteArray(), a + b);
-
-    std::memset(r.appendSpace(c.size() - 100), 'x', size_t(c.size() - 100));  // written in place
-    r.appended(0);
-    EXPECT_EQ(run.frames.toByteArray(), a + b);
-    r.append(c.sliced(100));
-    EXPECT_EQ(run.frames.toByteArray(), a + b);
-    EXPECT_LT(r.heldBytes(), a.size() + b.size()) << "the cut bytes were taken along";
-    ASSERT_EQ(r.next(rec.dispatcher), Receiver::Step::Dispatched);
-    ASSERT_EQ(rec.seen.size(), 1);
-    EXPECT_EQ(rec.seen[0].body, c.sliced(4));
-
-    r.reset();
-    EXPECT_EQ(run.frames.toByteArray(), a + b);
-}
-
-// A buffer left to runs is used again once they are all gone, never while one still
-// reads from it; the receiver keeps only a few such buffers, and none past a reset.
-TEST(Receiver, ABufferLeftToRunsIsUsedAgainOnceTheyAreGone) {
-    const QByteArray a = FramePacket(19, QByteArray(3000, 'a'));
-    Recorder rec;
-    Receiver r = connectedReceiver(rec.dispatcher);
-    // Cuts a run of `a` from the current buffer; the next read then leaves that buffer.
-    auto cutA = [&] {
-        r.append(a);
-        FrameRun run = r.cutRun(1 << 20);
-        EXPECT_EQ(run.frames.toByteArray(), a);
-        return run;
-    };
-    const FrameRun held = cutA();
-    QSet<const char*> gone;
-    {
-        std::vector<FrameRun> runs;
-        for (int i = 0; i < 3; ++i) runs.push_back(cutA());
-        for (const FrameRun& run : runs) gone.insert(run.owner.constData());
-        ASSERT_EQ(gone.size(), 3) << "each run keeps a buffer of its own";
-        ASSERT_FALSE(gone.contains(held.owner.constData()));
-    }
-    // Those runs are gone: the next buffers are theirs, never the held run's.
-    std::vector<FrameRun> later;
-    for (int i = 0; i < 3; ++i) later.push_back(cutA());
-    for (const FrameRun& run : later) EXPECT_TRUE(gone.contains(run.owner.constData()));
-    // Many runs alive at once: only a few of their buffers are kept.
-    for (int i = 0; i < 3 * Receiver::MaxLent; ++i) later.push_back(cutA());
-    for (const FrameRun& run : later) ASSERT_EQ(run.frames.toByteArray(), a);
-    EXPECT_EQ(held.frames.toByteArray(), a);
-    EXPECT_GT(r.lentBytes(), 0);
-    EXPECT_LE(r.lentBytes(), Receiver::MaxLent * Receiver::LentCapacity);
-    r.reset();
-    EXPECT_EQ(r.lentBytes(), 0);
 }
 
 // A huge packet's room is taken once its length is known; its bytes are never copied to

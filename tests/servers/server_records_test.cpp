@@ -51,10 +51,10 @@ TEST(ServerRecords, ServerInfoFields) {
         SCOPED_TRACE(c.what);
         const std::optional<server_info> s = DecodeServerInfo(c.body);
         ASSERT_TRUE(s);
-        // The record read for the applying thread borrows the same texts.
-        const std::unique_ptr<server_borrowed> borrowed = ReadServerInfo(c.body);
-        ASSERT_TRUE(borrowed);
-        EXPECT_EQ(ServerImage(borrowed->info), ServerImage(*s));
+        // The record that borrows the packet's texts gives the same image.
+        server_borrowed borrowed;
+        ASSERT_TRUE(ReadServerInfo(c.body, borrowed));
+        EXPECT_EQ(ServerImage(borrowed.info), ServerImage(*s));
         EXPECT_EQ(s->num, 7);
         EXPECT_EQ(s->network, 4);
         EXPECT_EQ(s->address, c.address);
@@ -99,7 +99,8 @@ TEST(ServerRecords, CutRecordsAreRefusedWhole) {
     const QByteArray info = serverInfoBody(7, "10.0.0.1", true, 4, "Big", "Fast server");
     for (int n = 2; n < info.size(); ++n) {
         EXPECT_FALSE(DecodeServerInfo(info.left(n))) << n << " bytes";
-        EXPECT_FALSE(ReadServerInfo(info.left(n))) << n << " bytes";
+        server_borrowed borrowed;
+        EXPECT_FALSE(ReadServerInfo(info.left(n), borrowed)) << n << " bytes";
     }
     const QByteArray state = WireWriter().int16(13).int32(7).int8(4).take();
     for (int n = 2; n < state.size(); ++n) EXPECT_FALSE(DecodeServerState(state.left(n))) << n << " bytes";
