@@ -5,22 +5,14 @@
 // and the servers keep working; one line says so.
 //
 // Images appended one after the other (a login brings tens of thousands) wait in one run
-// and go to disk in one write when the run is full or flush() is called: one write call per
-// few hundred servers instead of one each. The writes themselves are made in order by a
-// thread of the file's own, so the main thread does not wait for the page cache; reads see
-// the waiting run and whatever that thread has not written yet.
+// and go to disk in one positioned write when the run is full or flush() is called: one
+// write call per few hundred servers instead of one each. Reads see the waiting run.
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace torvane {
 
@@ -42,9 +34,6 @@ public:
 
     // The most bytes gathered into one write.
     static constexpr qsizetype RunBytes = 256 * 1024;
-    // The most bytes handed to the writing thread and not written yet; a faster producer
-    // waits for the disk.
-    static constexpr qsizetype MaxQueuedBytes = 16 * 1024 * 1024;
 
     // The place of the next appended image: the end of what was written so far.
     qint64 end() const { return m_end; }
@@ -63,41 +52,23 @@ public:
     }
     void write(qint64 position, const QByteArray& image);
     QByteArray read(qint64 position, int size) const;
-    // Hands the waiting run to the writing thread (or, when the disk refuses writes, keeps
-    // it in memory).
+    // Writes the waiting run to disk (or, when the disk refuses it, to memory).
     void flush();
     qsizetype waitingBytes() const { return m_run.size(); }
-    // Waits until every write handed over is on disk or refused (then kept in memory,
-    // with the line).
-    void waitWritten();
-    // Runs that took the memory of one written before them, for diagnostics: new memory
-    // costs a page fault per 4 KB, and a login's runs are tens of megabytes.
-    quint64 runsReused() const { return m_runsReused; }
 
     // Closes the file and deletes it; the store is empty and closed afterwards.
     void closeAndRemove();
 
 private:
-    struct Write {
-        qint64 position;
-        QByteArray bytes;
-    };
     void fail(const QString& what, int error);
     // The zeroed place of an image in the waiting run, appended or inside it; null when
     // the image goes elsewhere (or nowhere: the store is closed).
     char* runPlace(qint64 position, int size);
     void flushIfFull();
-    // An empty run with room for RunBytes + `size`: the memory of a written one if the
-    // writing thread has one to spare, else new.
-    QByteArray freshRun(int size);
-    // An image that is not written into the waiting run: handed to the thread, or kept
-    // in memory once the disk refused writes.
+    // An image that is not written into the waiting run: to disk at once, or to memory
+    // once the disk refused writes.
     void writeElsewhere(qint64 position, const QByteArray& image);
-    void handOver(qint64 position, QByteArray bytes);
-    void writerLoop();
-    void stopWriter();
-    // After the thread met a refusal: what it did not write goes to memory, with the line.
-    void takeRefused();
+    bool writeToDisk(qint64 position, QByteArrayView bytes);  // false once the disk refused
     void keepInMemory(qint64 position, const QByteArray& bytes);
     // The bytes at position..position+size from a run (the waiting one or one in memory)
     // that holds them all; empty when none does.
@@ -112,20 +83,6 @@ private:
     qint64 m_runAt = 0;
     QByteArray m_run;                    // appended images not yet on disk, from m_runAt
     QMap<qint64, QByteArray> m_memory;  // runs and images the disk did not take, by place
-    quint64 m_runsReused = 0;
-
-    // Shared with the writing thread.
-    mutable std::mutex m_lock;
-    std::condition_variable m_wake;  // the writer: a write to make, or stop
-    std::condition_variable m_idle;  // the owner: a write was made or refused
-    std::deque<Write> m_queue;       // oldest first; the front is being written while m_writing
-    static constexpr std::size_t MaxSpareRuns = 8;
-    std::vector<QByteArray> m_spareRuns;  // written runs, their memory for the next ones
-    qsizetype m_queuedBytes = 0;
-    bool m_writing = false;
-    bool m_stopping = false;
-    std::atomic<int> m_refusedError{0};  // errno of the refused write; the writer then rests
-    std::thread m_writer;
 };
 
 }  // namespace torvane

@@ -217,7 +217,6 @@ TEST(ServerScratch, PrivateTruncatedAndGoneAfterClose) {
     EXPECT_EQ(file.read(0, ServerImageSize), b);
     EXPECT_EQ(file.read(ServerImageSize, ServerImageSize), b);
     file.flush();
-    file.waitWritten();
     EXPECT_EQ(QFileInfo(path).size(), 2 * ServerImageSize);
     EXPECT_EQ(file.read(0, ServerImageSize), b);
     EXPECT_TRUE(lines.isEmpty());
@@ -256,7 +255,6 @@ TEST(ServerScratch, AFullDiskKeepsServersInMemoryWithOneLine) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     for (int i = 1; i <= 3; ++i) file.write(file.end(), QByteArray(ServerImageSize, char('1' + i)));
     file.flush();
-    file.waitWritten();  // refused while the limit holds
     file.write(ServerImageSize, QByteArray(ServerImageSize, 'x'));  // rewritten in memory
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -279,12 +277,11 @@ TEST(ServerScratch, AppendedImagesWaitInOneRunUntilFlushed) {
     const auto image = [](int i) { return QByteArray(ServerImageSize, char('A' + i % 26)); };
     file.write(0, image(0));
     file.flush();
-    file.waitWritten();
     // The most images a run holds before it is full.
     const int n = int((ServerScratchFile::RunBytes + ServerImageSize - 1) / ServerImageSize) - 1;
     for (int i = 1; i <= n; ++i) file.write(file.end(), image(i));
     EXPECT_EQ(QFileInfo(path).size(), ServerImageSize) << "the run waits";
-    file.write(0, image(99));                            // before the run: handed over at once
+    file.write(0, image(99));                            // before the run: written at once
     file.write(5 * ServerImageSize, image(98));          // inside the run: in place
     EXPECT_EQ(QFileInfo(path).size(), ServerImageSize);
     EXPECT_EQ(file.read(0, ServerImageSize), image(99));
@@ -292,11 +289,9 @@ TEST(ServerScratch, AppendedImagesWaitInOneRunUntilFlushed) {
     EXPECT_EQ(file.read(n * ServerImageSize, ServerImageSize), image(n));
     file.write(file.end(), image(n + 1));  // the run fills and goes to disk
     file.write(file.end(), image(n + 2));  // a new one starts
-    file.waitWritten();
     EXPECT_EQ(QFileInfo(path).size(), (n + 2) * ServerImageSize);
     EXPECT_EQ(file.waitingBytes(), ServerImageSize);
     file.flush();
-    file.waitWritten();
     EXPECT_EQ(QFileInfo(path).size(), (n + 3) * ServerImageSize);
     EXPECT_EQ(file.waitingBytes(), 0);
     QFile disk(path);
@@ -337,7 +332,6 @@ TEST(ServerScratch, MadeImagesLandWhereWrittenImagesLand) {
     for (qint64 at = 0; at < written.end(); at += ServerImageSize)
         EXPECT_EQ(made.read(at, ServerImageSize), written.read(at, ServerImageSize)) << at;
     written.flush(), made.flush();
-    written.waitWritten(), made.waitWritten();
     QFile a(dir.filePath("written.tmp")), b(dir.filePath("made.tmp"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(b.readAll(), a.readAll());
@@ -350,35 +344,8 @@ TEST(ServerScratch, MadeImagesLandWhereWrittenImagesLand) {
     EXPECT_EQ(inMemory.read(0, ServerImageSize), image('m'));
 }
 
-// A run once written lends its memory to a later one; the images made there read as
-// zeros wherever their maker leaves them alone, not as the older run's bytes.
-TEST(ServerScratch, AWrittenRunsMemoryServesTheNextRunClean) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("serverlist.tmp");
-    ServerScratchFile file([](const QString&) {});
-    ASSERT_TRUE(file.open(path));
-    const int perRun = int(ServerScratchFile::RunBytes / ServerImageSize) + 1;
-    for (int i = 0; i < perRun; ++i) file.write(file.end(), QByteArray(ServerImageSize, 'q'));
-    file.waitWritten();  // the full run went to disk
-    const qint64 second = file.end();
-    for (int i = 0; i < 3; ++i)
-        file.writeMade(file.end(), ServerImageSize, [](char* bytes) { std::memset(bytes, 'r', ServerImageSize / 4); });
-    EXPECT_EQ(file.runsReused(), 1u);
-    QByteArray made(ServerImageSize, '\0');
-    std::memset(made.data(), 'r', ServerImageSize / 4);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(file.read(second + i * ServerImageSize, ServerImageSize), made) << i;
-    file.flush();
-    file.waitWritten();
-    QFile disk(path);
-    ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
-    const QByteArray all = disk.readAll();
-    ASSERT_EQ(all.size(), second + 3 * ServerImageSize);
-    EXPECT_EQ(all.first(second), QByteArray(second, 'q'));
-    EXPECT_EQ(all.sliced(second), made + made + made);
-}
-
-// Runs and rewrites are written by the file's thread while more come: a read always gets
-// the newest image of its place, and the disk ends up with the same.
+// Runs and rewrites mixed, many runs long: a read always gets the newest image of its
+// place, and the disk ends up with the same.
 TEST(ServerScratch, ReadsSeeTheNewestImageWhileWritesAreUnderway) {
     QTemporaryDir dir;
     const QString path = dir.filePath("serverlist.tmp");
@@ -394,7 +361,7 @@ TEST(ServerScratch, ReadsSeeTheNewestImageWhileWritesAreUnderway) {
     for (int i = 0; i < Images; ++i) {
         newest.append(image(i, 0));
         file.write(file.end(), newest.last());
-        // Every 7th image rewrites one handed over a little earlier, likely still queued.
+        // Every 7th image rewrites one written a little earlier, in the run or on disk.
         if (i % 7 == 6) {
             const int back = i - 400 >= 0 ? i - 400 : 0;
             newest[back] = image(back, 1 + i % 20);
@@ -404,7 +371,6 @@ TEST(ServerScratch, ReadsSeeTheNewestImageWhileWritesAreUnderway) {
     for (int i = 0; i < Images; ++i)
         ASSERT_EQ(file.read(qint64(i) * ServerImageSize, ServerImageSize), newest[i]) << "image " << i;
     file.flush();
-    file.waitWritten();
     QFile disk(path);
     ASSERT_TRUE(disk.open(QIODevice::ReadOnly));
     const QByteArray all = disk.readAll();
