@@ -17,7 +17,7 @@ scripts/check-install.sh /usr "$version" "$listing"
 
 # The package names of Depends, one a line (versions and alternatives left out).
 depends=$(dpkg-query -W -f='${Depends}' torvane | tr ',|' '\n\n' | awk '{print $1}')
-for needed in libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6 libstdc++6 libjemalloc2 xdg-utils; do
+for needed in libqt6widgets6 libqt6network6 libqt6gui6 libqt6core6 libstdc++6 xdg-utils; do
   grep -qx "$needed" <<< "$depends" || { echo "FAIL: the package does not depend on $needed" >&2; exit 1; }
 done
 

@@ -6,7 +6,6 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           libgtest-dev libgmock-dev libbenchmark-dev libgl-dev
           qt6-svg-dev         # renders the program's icon from its SVG at build time
-          libjemalloc-dev     # the program's allocator
           dpkg-dev            # dpkg-shlibdeps: the Debian package's library dependencies
           desktop-file-utils  # desktop-file-validate: the install test checks the menu entry
           appstream           # appstreamcli: the install test checks the AppStream file
