@@ -2,7 +2,6 @@
 // Records kept in order of arrival with unique numbers and an index by number: what the
 // file and client tables have in common. Removal keeps the order of the others.
 
-#include "foundation/fresh_memory.h"
 #include "foundation/number_index.h"
 
 #include <memory>
@@ -32,7 +31,6 @@ public:
     Record& append(std::unique_ptr<Record> record) {
         m_last = int(m_records.size());
         m_position.insert(record->num, int(m_records.size()));
-        GrowMappedForAppend(m_records);
         m_records.push_back(std::move(record));
         return *m_records.back();
     }

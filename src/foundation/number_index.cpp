@@ -1,7 +1,5 @@
 #include "foundation/number_index.h"
 
-#include "foundation/fresh_memory.h"
-
 #include <algorithm>
 
 namespace torvane {
@@ -45,7 +43,6 @@ void NumberIndex::growArrayFor(qint64 num) {
     if (num < 0 || num >= limit) return;
     // Doubling keeps the growth of an upward count cheap; the limit bounds it.
     const qint64 size = std::min(limit, std::max({num + 1, 2 * qint64(m_array.size()), qint64(1024)}));
-    GrowMapped(m_array, size_t(size));
     m_array.resize(size_t(size), -1);
     // Numbers that were hashed while the array was shorter now belong in it: a lookup
     // in the array's range looks nowhere else.

@@ -1,7 +1,5 @@
 #include "servers/server_table.h"
 
-#include "foundation/fresh_memory.h"
-
 namespace torvane {
 
 const ServerEntry* ServerTable::find(qint32 num) const {
@@ -11,7 +9,6 @@ const ServerEntry* ServerTable::find(qint32 num) const {
 
 void ServerTable::append(qint32 num, qint64 position) {
     m_byNum.insert(num, count());
-    GrowMappedForAppend(m_entries);
     m_entries.push_back({num, position});
 }
 
