@@ -2,8 +2,6 @@
 
 #include "foundation/wire/wire_codec.h"
 
-#include <QtEndian>
-
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -12,34 +10,14 @@ namespace torvane {
 
 namespace {
 
-// Whether the eight bytes (the first in the lowest byte) are all decimal digits, and
-// their value. The ages of a big core's files are a million and more ten-digit texts per
-// login, and a test and multiply per digit was most of the time of reading them.
-bool EightDigits(quint64 bytes, quint64& value) {
-    const quint64 digits = ((bytes & 0xF0F0F0F0F0F0F0F0ull) |
-                            (((bytes + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4));
-    if (digits != 0x3333333333333333ull) return false;
-    quint64 v = bytes - 0x3030303030303030ull;
-    v = v * 10 + (v >> 8);  // pairs of digits
-    v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
-         (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
-    value = quint32(v);
-    return true;
-}
-
 // The number a text writes, when QByteArray::number writes that very text for it: digits
 // only, no leading zero, no more than 32 bits.
 std::optional<quint32> PlainNumber(QByteArrayView text) {
     const qsizetype size = text.size();
     if (size == 0 || size > 10 || (size > 1 && text[0] == '0')) return std::nullopt;
     quint64 value = 0;
-    qsizetype at = 0;
-    if (size >= 8) {
-        if (!EightDigits(qFromLittleEndian<quint64>(text.data()), value)) return std::nullopt;
-        at = 8;
-    }
-    for (; at < size; ++at) {
-        const unsigned digit = unsigned(text[at]) - unsigned('0');
+    for (const char c : text) {
+        const unsigned digit = unsigned(c) - unsigned('0');
         if (digit > 9) return std::nullopt;
         value = value * 10 + digit;
     }

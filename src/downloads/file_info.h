@@ -18,12 +18,6 @@ namespace torvane {
 
 struct file_info {
     qint32 num = 0;
-    // What a new source touches, on the record's first cache line with its number: a big
-    // core's login adds hundreds of thousands of sources to thousands of files, and each
-    // line of a file it reads is a trip to memory.
-    QList<qint32> sources;  // in the order they were added
-    qint32 source_count = 0;
-    qint32 connected_count = 0;
     qint32 network = 0;
     QList<QByteArray> names;
     QByteArray md4;  // 32 upper-case hex digits
@@ -38,10 +32,13 @@ struct file_info {
     QByteArray rate;  // decimal text as stored (see StoreRateText)
     ChunkAges chunk_ages;  // a text per chunk, as the core sent them
     QByteArray age;
+    QList<qint32> sources;  // in the order they were added
     QList<qint32> reserved_list;
     QByteArray name;
     qint64 last_info_time = 0;
     qint32 refresh_count = 0;
+    qint32 source_count = 0;
+    qint32 connected_count = 0;
     qint32 name_index = 0;
     QImage chunk_image;  // null until first drawn
     QByteArray image_availability;
