@@ -22,6 +22,12 @@ inline double ProcStatusMb(const QByteArray& field) {
 
 inline double PeakRssMb() { return ProcStatusMb("VmHWM"); }
 inline double RssMb() { return ProcStatusMb("VmRSS"); }
+// Starts the peak over at the resident memory of now, so that one case of several in a
+// process has a peak of its own; false when the kernel does not allow it.
+inline bool ResetPeakRss() {
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
 
 // Minor page faults of all the process's threads: mostly pages of memory touched for the
 // first time, each costing a trip into the kernel and a zeroed page. Unlike a time, the

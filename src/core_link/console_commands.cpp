@@ -7,6 +7,9 @@
 #include "protocol/dispatcher.h"
 #include "settings/settings.h"
 
+#include <cstring>
+#include <vector>
+
 namespace torvane {
 
 namespace {
@@ -106,24 +109,32 @@ void ConsoleCommands::decodeConsoleText(QByteArrayView body) {
         text = text.sliced(4);
 
     // The console keeps its newest lines only: of a long answer only the last ones can
-    // stay, so the others are not even made into texts.
-    qsizetype from = 0;
+    // stay, so they are found from the end and the others are not even made into texts.
+    // memrchr goes through a line of tens of megabytes at the memory's speed.
+    if (text.isEmpty()) return;
     const int keep = m_console.maxLines();
+    std::vector<QByteArrayView> lines;
     qsizetype end = text.size();
-    if (end > 0 && text[end - 1] == '\n') --end;  // the last line feed ends the last line
-    for (int found = 0; end > 0 && found < keep; ++found) {
-        const qsizetype lf = text.lastIndexOf('\n', end - 1);
-        if (lf < 0) break;
-        if (found == keep - 1) from = lf + 1;
-        end = lf;
+    if (text[end - 1] == '\n') --end;  // the last line feed ends the last line
+    while (int(lines.size()) < keep) {
+        const auto* lf = static_cast<const char*>(memrchr(text.data(), '\n', size_t(end)));
+        // A first fragment, or a last one without a line feed, is a line of its own.
+        const qsizetype start = lf ? lf - text.data() + 1 : 0;
+        lines.push_back(text.sliced(start, end - start));
+        if (!lf) break;
+        end = start - 1;
     }
-    while (from < text.size()) {
-        qsizetype lf = text.indexOf('\n', from);
-        // A last fragment without a line feed is shown as a line of its own.
-        if (lf < 0) lf = text.size();
-        m_console.addLine(DisplayText(text.sliced(from, lf - from)));
-        from = lf + 1;
-    }
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) m_console.addLine(shownLine(*line));
+}
+
+QString ConsoleCommands::shownLine(QByteArrayView line) {
+    if (line.size() <= LongLineBytes) return DisplayText(line);
+    // Not inside a UTF-8 character, which would show the whole start as Latin-1.
+    qsizetype keep = LongLineBytes;
+    for (int back = 0; back < 3 && (quint8(line[keep]) & 0xc0) == 0x80; ++back) --keep;
+    const qsizetype left = line.size() - keep;
+    return DisplayText(line.first(keep))
+           + QStringLiteral(" [%1 more %2 not shown]").arg(left).arg(left == 1 ? "byte" : "bytes");
 }
 
 }  // namespace torvane

@@ -28,6 +28,10 @@ class ConsoleCommands : public QObject {
     Q_OBJECT
 public:
     static constexpr int CollapsedHeight = 42;  // only the two status bars show
+    // A line of the core's output longer than this is shown by its start and a note of how
+    // many bytes were left out: a one-line answer of tens of megabytes would otherwise be
+    // laid out whole, at many times its size in memory.
+    static constexpr qsizetype LongLineBytes = 1024;
     static const QStringList InitialLines;
 
     ConsoleCommands(Settings& settings, Console& console, Commands& commands, Dispatcher& dispatcher,
@@ -51,6 +55,8 @@ public:
 
     // ConsoleText: the core's console output.
     void decodeConsoleText(QByteArrayView body);
+    // How a line of that output shows: whole, or cut to LongLineBytes with the note.
+    static QString shownLine(QByteArrayView line);
 
 signals:
     void debugModeChanged(bool on);

@@ -44,6 +44,15 @@ TEST_F(ConsoleTest, CoreOutputIsCutAtLineFeeds) {
         {"", {}},
         {"caf\xc3\xa9\n", {QString::fromUtf8("caf\xc3\xa9")}},
         {"caf\xe9\n", {QString::fromLatin1("caf\xe9")}},  // not UTF-8: shown as Latin-1
+        // Lines longer than 1024 bytes show their start and how much was left out.
+        {QByteArray(1024, 'a') + "\nb\n", {QString(1024, 'a'), "b"}},
+        {QByteArray(1025, 'a') + "\nb\n", {QString(1024, 'a') + " [1 more byte not shown]", "b"}},
+        {QByteArray(3000, 'c'), {QString(1024, 'c') + " [1976 more bytes not shown]"}},
+        // Not cut inside a character: the start stays UTF-8.
+        {QByteArray(1023, 'a') + "\xc3\xa9xyz\n",
+         {QString(1023, 'a') + " [5 more bytes not shown]"}},
+        {QByteArray(1022, 'a') + "\xe2\x82\xac\n", {QString(1022, 'a') + " [3 more bytes not shown]"}},
+        {QByteArray(1024, '\xe9') + "\xe9\n", {QString::fromLatin1(QByteArray(1024, '\xe9')) + " [1 more byte not shown]"}},
     };
     for (const TextCase& c : cases) {
         rig.console.clear();
@@ -84,6 +93,22 @@ TEST_F(ConsoleTest, AHugeAnswerKeepsOnlyItsNewestLines) {
         EXPECT_EQ(kept.last(), QString::fromLatin1(fakecore::consoleAnswerLine(lines - 1)));
         EXPECT_EQ(kept.first(), QString::fromLatin1(fakecore::consoleAnswerLine(lines - kept.size())));
         EXPECT_FALSE(rig.console.contains("before the answer"));
+    }
+}
+
+// A 60 MB answer that is one line, with and without its line feed: its start and one note.
+TEST_F(ConsoleTest, AHugeOneLineAnswerShowsItsStartAndHowMuchWasLeftOut) {
+    constexpr qint64 Bytes = 60 * 1024 * 1024;
+    for (const bool lineFeed : {false, true}) {
+        SCOPED_TRACE(lineFeed);
+        QByteArray text(Bytes, 'x');
+        text[0] = '<';
+        if (lineFeed) text[Bytes - 1] = '\n';
+        rig.console.clear();
+        EXPECT_TRUE(rig.dispatcher.dispatch(test::body(19, WireWriter().string(text).take())));
+        const qint64 left = Bytes - (lineFeed ? 1 : 0) - ConsoleCommands::LongLineBytes;
+        EXPECT_EQ(rig.console.lines(),
+                  QStringList{"<" + QString(1023, 'x') + QString(" [%1 more bytes not shown]").arg(left)});
     }
 }
 

@@ -150,6 +150,16 @@ TEST(BigCore, ScenarioStepsAndTheirMistakes) {
     EXPECT_EQ(ok.steps[2].kind, fakecore::ScenarioStep::Trickle);
     EXPECT_EQ(ok.steps[2].count, 3);
     EXPECT_EQ(ok.steps[2].shape.clients, 7) << "the trickle follows the big core before it";
+    EXPECT_FALSE(ok.steps[1].shape.consoleOneLine);
+
+    // The console answer as one line: the same bytes with blanks for the line feeds.
+    const auto oneLine = fakecore::parseScenario("bigcore console=640 oneline\n");
+    ASSERT_TRUE(oneLine.ok()) << qPrintable(oneLine.error);
+    EXPECT_TRUE(oneLine.steps[0].shape.consoleOneLine);
+    const QByteArray answer = fakecore::consoleAnswerOneLine(640);
+    EXPECT_EQ(answer.size(), 640);
+    EXPECT_FALSE(answer.contains('\n'));
+    EXPECT_TRUE(answer.startsWith(fakecore::consoleAnswerLine(0) + ' ' + fakecore::consoleAnswerLine(1) + ' '));
 
     const char* bad[] = {"bigcore clients=-1", "bigcore twice=1", "bigcore servers", "bigcore planets=3",
                          "bigcore downloads=99999999999", "trickle x", "trickle -2"};

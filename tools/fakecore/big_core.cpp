@@ -309,8 +309,12 @@ QByteArray clientStatsPayload(const BigCoreShape& shape, qint64 step) {
 std::optional<BigCoreShape> parseBigCoreShape(const QString& words, QString* error) {
     BigCoreShape shape;
     for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
-        if (word == QLatin1String("twice") || word == QLatin1String("believable")) {
-            (word == QLatin1String("twice") ? shape.twice : shape.believable) = true;
+        bool BigCoreShape::*const flag = word == QLatin1String("twice")        ? &BigCoreShape::twice
+                                         : word == QLatin1String("believable") ? &BigCoreShape::believable
+                                         : word == QLatin1String("oneline")    ? &BigCoreShape::consoleOneLine
+                                                                               : nullptr;
+        if (flag) {
+            shape.*flag = true;
             continue;
         }
         const qsizetype eq = word.indexOf('=');
@@ -355,6 +359,12 @@ QByteArray consoleAnswerText(qint64 bytes) {
     QByteArray out;
     out.reserve(lines * 64);
     for (qint64 i = 0; i < lines; ++i) out += consoleAnswerLine(i) + '\n';
+    return out;
+}
+
+QByteArray consoleAnswerOneLine(qint64 bytes) {
+    QByteArray out = consoleAnswerText(bytes);
+    out.replace('\n', ' ');
     return out;
 }
 
@@ -428,7 +438,10 @@ void BigCoreBurst::emitNext(QByteArray& out) {
         if (++m_index >= s.results) nextPhase();
         return;
     case Phase::Console:
-        if (s.consoleBytes >= 64) emitFrame(out, 19, WireWriter().string(consoleAnswerText(s.consoleBytes)).take());
+        if (s.consoleBytes >= 64) {
+            const QByteArray answer = s.consoleOneLine ? consoleAnswerOneLine(s.consoleBytes) : consoleAnswerText(s.consoleBytes);
+            emitFrame(out, 19, WireWriter().string(answer).take());
+        }
         nextPhase();
         return;
     case Phase::Done:

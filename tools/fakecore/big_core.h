@@ -26,6 +26,8 @@ struct BigCoreShape {
     int results = 20000;
     int options = 300;
     qint64 consoleBytes = 4 * 1024 * 1024;  // the long console answer at the end
+    // That answer as one line: its numbered lines joined by blanks, no line feed at all.
+    bool consoleOneLine = false;
     // Every record twice, as a core sends them to a GUI that logs in just after the
     // core started: the whole state, then the whole state again.
     bool twice = false;
@@ -84,13 +86,15 @@ QByteArray clientStatsPayload(const BigCoreShape& shape, qint64 step);
 QByteArray frame(quint16 opcode, const QByteArray& payload);
 
 // "seed=7 twice downloads=10 chunks=3 servers=0 clients=20 sources=2 results=5
-// options=4 console=1000"; words left out keep their default. nullopt and *error set
+// options=4 console=1000 oneline"; words left out keep their default. nullopt and *error set
 // when a word is not understood.
 std::optional<BigCoreShape> parseBigCoreShape(const QString& words, QString* error = nullptr);
 
 // The long console answer: numbered lines of 64 bytes (line feed included), as many as
 // fit in `bytes`.
 QByteArray consoleAnswerText(qint64 bytes);
+// The same lines joined by blanks into one line, without a line feed.
+QByteArray consoleAnswerOneLine(qint64 bytes);
 QByteArray consoleAnswerLine(qint64 index);  // without its line feed
 qint64 consoleAnswerLines(qint64 bytes);
 

@@ -157,6 +157,17 @@ TEST_F(StripTest, AHugeAnswerReachesTheBoxInAFewBatchesKeepingTheNewestLines) {
     EXPECT_EQ(box->toPlainText(), "");
 }
 
+// A huge answer that is one line shows as one line of the box: its start and the note.
+TEST_F(StripTest, AHugeOneLineAnswerIsOneShortLineOfTheBox) {
+    showBox();
+    const int before = box->document()->blockCount();
+    const QByteArray text = QByteArray(60 * 1024 * 1024, 'y');
+    program.dispatcher().dispatch(EncodeInt(2, 19) + WireWriter().string(text).take());
+    const QString shown = QString(1024, 'y') + QString(" [%1 more bytes not shown]").arg(text.size() - 1024);
+    ASSERT_TRUE(test::waitUntil([&] { return box->document()->lastBlock().text() == shown; }));
+    EXPECT_EQ(box->document()->blockCount(), before + 1);
+}
+
 TEST_F(StripTest, AHiddenBoxLaysOutNothingAndTakesTheNewestLinesWhenShown) {
     strip->show();  // with the console switched off, as it starts
     ASSERT_FALSE(box->isVisible());
