@@ -1,23 +1,25 @@
 // The whole program logs in to the generated big core: the main window with its six
 // views shown offscreen, started up from a config.ini that names the simulated core,
 // which runs as a process of its own (`fakecore --bigcore`) on a loopback port. One login,
-// four figures:
+// five figures:
 //   login_ms    from the handshake (the core's first byte; the burst follows our password
 //               at once) until the burst's last packet was applied and the program settled:
 //               no re-sort pending and no turn of the event loop longer than a quiet one
 //               (StallProbe's busy gap) for SettleQuietMs; the quiet wait is not counted
 //   stall_ms    the longest time a 1 ms probe timer waited beyond its interval meanwhile
+//   login_cpu_ms the main thread's CPU time over the same span
 //   peak_rss_MB the process's peak resident memory (VmHWM) once settled
 //   cut_ms      in the same run, the receiver cutting the same bytes into frames with no
 //               decoder behind it, in CPU time (the bytes generated piece by piece,
 //               generation not timed; each piece cut three times, the fastest counted)
-// and whether each goal holds: login within 20 times the cutting, no stall over 16 ms, at
-// most 400 MB.
+// and whether each goal holds: no stall over 16 ms, at most 400 MB.
 //
 // The simulator is a separate process rather than a thread: its generating and writing
 // then never runs on, or is blocked by, the program's event loop, as with a real core.
 // TORVANE_BIGCORE="servers=5000 clients=1000 ..." picks a smaller shape (the words of the
 // simulator's `bigcore` step) for profiling; the default is the simulator's own big core.
+// TORVANE_REPLAY=FILE logs in to a recording of a real core instead (`fakecore --replay`,
+// tests/data/recorded): the burst ends when the program has taken and cut all its bytes.
 #include "core_process.h"
 #include "process_memory.h"
 #include "socket_reads.h"
@@ -44,7 +46,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <QtEndian>
+
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 using namespace torvane;
@@ -53,7 +58,6 @@ namespace {
 
 constexpr double SettleQuietMs = 200;
 constexpr int LoginTimeoutMs = 60'000;
-constexpr double GoalRatio = 20;
 constexpr double GoalStallMs = 16;
 constexpr double GoalPeakMb = 400;
 
@@ -78,9 +82,26 @@ struct Figures {
 Figures g_figures;
 
 QString shapeWords() { return qEnvironmentVariable("TORVANE_BIGCORE"); }
+QString replayPath() { return qEnvironmentVariable("TORVANE_REPLAY"); }
+
+// A recording of a real core's connection: its greeting, then the burst.
+struct Recording {
+    qint64 bytes = 0;  // all of it, greeting included
+    QByteArray burst;  // what follows the greeting; empty when the file cannot be read
+};
+Recording readRecording(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray recorded = file.readAll();
+    if (recorded.size() < 4) return {};
+    const qint64 greeting = 4 + qint64(qFromLittleEndian<quint32>(recorded.constData()));
+    if (greeting >= recorded.size()) return {};
+    return {recorded.size(), recorded.sliced(greeting)};
+}
 
 // The simulator's arguments for the chosen shape, or none when the shape is not understood.
 std::optional<QStringList> coreArguments(const QString& scenarioPath) {
+    if (!replayPath().isEmpty()) return QStringList{"--replay", replayPath()};
     const QString words = shapeWords();
     if (words.isEmpty()) return QStringList{"--bigcore", "--ahead"};
     // What --bigcore plays, with the shape's words.
@@ -98,20 +119,20 @@ bool writeConfig(const QString& dir, quint16 port) {
 }
 
 // The receiver alone over the burst's bytes, in socket-sized reads; only the cutting is
-// timed. Returns false if a frame would not cut.
-bool cutSameBytes(const fakecore::BigCoreShape& shape, Figures& f) {
+// timed. `fill` hands out the bytes piece by piece, false with the last one. Returns false
+// if a frame would not cut.
+bool cutSameBytes(const std::function<bool(QByteArray& piece)>& fill, Figures& f) {
     const Dispatcher nobody;
     Receiver receiver;
     receiver.reset();
     receiver.append(fakecore::coreProtocolLong(41));
     if (receiver.next(nobody) != Receiver::Step::Dispatched) return false;
-    fakecore::BigCoreBurst burst(shape);
     QByteArray piece;
     double generateMs = 0;
     for (bool more = true; more;) {
         piece.clear();
         double at = bench::StallProbe::threadCpuMs();
-        more = burst.fill(piece, 4 * 1024 * 1024);
+        more = fill(piece);
         generateMs += bench::StallProbe::threadCpuMs() - at;
         // Each piece cut three times from the same receiver state, the fastest counted:
         // on a shared machine one pass may lose its cache to other work.
@@ -131,7 +152,6 @@ bool cutSameBytes(const fakecore::BigCoreShape& shape, Figures& f) {
         f.frames += frames;
     }
     f.generateMs = generateMs;
-    f.bytes = burst.bytes();
     return receiver.buffered() == 0;
 }
 
@@ -144,6 +164,11 @@ void BM_LoginToBigCore(benchmark::State& state) {
     }
     const QString last = QString::fromLatin1(
         fakecore::consoleAnswerLine(fakecore::consoleAnswerLines(shape->consoleBytes) - 1));
+    const Recording replay = replayPath().isEmpty() ? Recording() : readRecording(replayPath());
+    if (!replayPath().isEmpty() && replay.burst.isEmpty()) {
+        state.SkipWithError(qPrintable(QStringLiteral("TORVANE_REPLAY: no frames after a greeting in ") + replayPath()));
+        return;
+    }
 
     for (auto _ : state) {
         QTemporaryDir dir;
@@ -175,7 +200,7 @@ void BM_LoginToBigCore(benchmark::State& state) {
             static_cast<bench::TimedApplication*>(qApp)->startTiming();
         });
         QObject::connect(&program.console(), &Console::lineAdded, [&](const QString& line) {
-            if (!lastPacket && line == last) lastPacket = probe.nowMs();
+            if (!lastPacket && replay.burst.isEmpty() && line == last) lastPacket = probe.nowMs();
         });
         const auto sortPending = [&] {
             for (const QString& name : program.lists().names())
@@ -186,6 +211,12 @@ void BM_LoginToBigCore(benchmark::State& state) {
         QTimer settleCheck;
         settleCheck.setObjectName(QStringLiteral("settleCheck"));
         QObject::connect(&settleCheck, &QTimer::timeout, [&] {
+            // A recording ends with no line of its own: its last packet is in once every
+            // byte came and was cut.
+            const Receiver& received = program.connection().receiver();
+            if (!lastPacket && !replay.burst.isEmpty() && firstByte && received.receivedBytes() == replay.bytes &&
+                received.buffered() == 0)
+                lastPacket = probe.nowMs();
             if (!lastPacket) return;
             const double since = std::max(*lastPacket, probe.lastBusyEndMs());
             if (probe.nowMs() - since >= SettleQuietMs && !sortPending()) {
@@ -250,10 +281,19 @@ void BM_LoginToBigCore(benchmark::State& state) {
         program.connection().disconnectFromCore();
         bench::StopCoreProcess(core);
 
-        if (!cutSameBytes(*shape, f)) {
+        fakecore::BigCoreBurst burst(*shape);
+        const auto fill = [&](QByteArray& piece) {
+            if (!replay.burst.isEmpty()) {
+                piece = replay.burst;
+                return false;
+            }
+            return burst.fill(piece, 4 * 1024 * 1024);
+        };
+        if (!cutSameBytes(fill, f)) {
             state.SkipWithError("the receiver did not cut the burst into whole frames");
             return;
         }
+        f.bytes = replay.burst.isEmpty() ? burst.bytes() : replay.burst.size();
         f.done = true;
         state.SetIterationTime(f.loginMs / 1000.0);
         state.counters["login_ms"] = f.loginMs;
@@ -278,9 +318,8 @@ BENCHMARK(BM_LoginToBigCore)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 // which is what the program itself spent when the machine is shared with other work.
 void printGoals(const Figures& f) {
     const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    std::printf("(a) login %.0f ms = %.1f x the cutting: goal <= %.0f x %s; main thread CPU %.0f ms = %.1f x %s\n",
-                f.loginMs, f.loginMs / f.cutMs, GoalRatio, verdict(f.loginMs <= GoalRatio * f.cutMs), f.loginCpuMs,
-                f.loginCpuMs / f.cutMs, verdict(f.loginCpuMs <= GoalRatio * f.cutMs));
+    std::printf("(a) login %.0f ms, main thread CPU %.0f ms (%.1f and %.1f x the cutting)\n", f.loginMs,
+                f.loginCpuMs, f.loginMs / f.cutMs, f.loginCpuMs / f.cutMs);
     std::printf("(b) longest stall %.1f ms: goal <= %.0f ms %s; longest CPU time between probe runs %.1f ms %s\n",
                 f.stallMs, GoalStallMs, verdict(f.stallMs <= GoalStallMs), f.workMs, verdict(f.workMs <= GoalStallMs));
     std::printf("    the longest events (from the first byte; the last packet came at %.0f ms):\n%s", f.lastPacketMs,

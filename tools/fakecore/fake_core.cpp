@@ -116,6 +116,15 @@ void FakeCore::stream(ByteSource source) {
     topUp();
 }
 
+void FakeCore::stream(std::shared_ptr<const QByteArray> bytes) {
+    stream([bytes = std::move(bytes), at = qsizetype(0)](QByteArray& out, qint64 atLeast) mutable {
+        const qsizetype take = std::min<qsizetype>(atLeast, bytes->size() - at);
+        out.append(bytes->constData() + at, take);
+        at += take;
+        return at < bytes->size();
+    });
+}
+
 void FakeCore::prepareBigCore(const BigCoreShape& shape) {
     auto burst = std::make_shared<BigCoreBurst>(shape);
     auto bytes = std::make_shared<QByteArray>();
@@ -127,12 +136,7 @@ void FakeCore::streamBigCore(const BigCoreShape& shape) {
     for (const Prepared& prepared : std::as_const(m_prepared)) {
         if (prepared.burst->shape() != shape) continue;
         m_burst = prepared.burst;
-        stream([bytes = prepared.bytes, at = qsizetype(0)](QByteArray& out, qint64 atLeast) mutable {
-            const qsizetype take = std::min<qsizetype>(atLeast, bytes->size() - at);
-            out.append(bytes->constData() + at, take);
-            at += take;
-            return at < bytes->size();
-        });
+        stream(prepared.bytes);
         return;
     }
     auto burst = std::make_shared<BigCoreBurst>(shape);

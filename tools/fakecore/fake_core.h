@@ -57,6 +57,8 @@ public:
     static constexpr qint64 StreamWindow = 2 * 1024 * 1024;
     static constexpr qint64 StreamPiece = 512 * 1024;
     void stream(ByteSource source);
+    // The same for bytes at hand.
+    void stream(std::shared_ptr<const QByteArray> bytes);
     bool streaming() const { return bool(m_source); }
     // A big core's login burst (big_core.h), streamed; lastBurst() counts what went out.
     void streamBigCore(const BigCoreShape& shape);

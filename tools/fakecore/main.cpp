@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QTimer>
+#include <QtEndian>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -37,7 +38,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption aheadOpt(
         "ahead", "Generate every big core burst before listening and send it from memory, so the program "
                  "never waits for the generator.");
-    cli.addOptions({portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt, demoOpt, aheadOpt});
+    const QCommandLineOption replayOpt(
+        "replay", "Replay a recording of a real core's connection (tests/data/recorded): its first frame is the "
+                  "greeting, the rest follows the program's password as fast as the program takes it.",
+        "file");
+    cli.addOptions(
+        {portOpt, versionOpt, greetingOpt, scenarioOpt, bigcoreOpt, seedOpt, twiceOpt, demoOpt, aheadOpt, replayOpt});
     cli.process(app);
 
     QTextStream out(stdout);
@@ -75,9 +81,27 @@ int main(int argc, char** argv) {
         err << "fakecore: --seed needs a number\n";
         return 2;
     }
-    if (int(cli.isSet(bigcoreOpt)) + int(cli.isSet(demoOpt)) + int(!scenarioText.isEmpty()) > 1) {
-        err << "fakecore: --bigcore, --demo and --scenario exclude each other\n";
+    if (int(cli.isSet(bigcoreOpt)) + int(cli.isSet(demoOpt)) + int(!scenarioText.isEmpty())
+            + int(cli.isSet(replayOpt)) > 1) {
+        err << "fakecore: --bigcore, --demo, --scenario and --replay exclude each other\n";
         return 2;
+    }
+    // A recording: its greeting, and the rest for after the password.
+    std::shared_ptr<const QByteArray> replay;
+    if (cli.isSet(replayOpt)) {
+        QFile file(cli.value(replayOpt));
+        if (!file.open(QIODevice::ReadOnly)) {
+            err << "fakecore: " << file.fileName() << ": " << file.errorString() << "\n";
+            return 2;
+        }
+        const QByteArray recorded = file.readAll();
+        const qint64 greeting = recorded.size() >= 4 ? 4 + qint64(qFromLittleEndian<quint32>(recorded.constData())) : 0;
+        if (greeting < 6 || greeting > recorded.size()) {
+            err << "fakecore: " << file.fileName() << ": does not start with a whole frame\n";
+            return 2;
+        }
+        core.setGreetingRaw(recorded.first(greeting));
+        replay = std::make_shared<const QByteArray>(recorded.sliced(greeting));
     }
     if (cli.isSet(bigcoreOpt)) {
         scenarioText = QStringLiteral("wait-for 5\nbigcore seed=%1%2\ntrickle\n")
@@ -129,9 +153,18 @@ int main(int argc, char** argv) {
             }
         });
     }
+    if (replay) {
+        QObject::connect(&core, &fakecore::FakeCore::packetReceived, [&](const fakecore::Packet& p) {
+            if (p.opcode == 5) core.stream(replay);
+        });
+    }
     QObject::connect(&core, &fakecore::FakeCore::clientDisconnected, [&] { out << "disconnected" << Qt::endl; });
     QObject::connect(&core, &fakecore::FakeCore::scenarioFinished, [&] { out << "scenario done" << Qt::endl; });
     QObject::connect(&core, &fakecore::FakeCore::streamFinished, [&] {
+        if (replay) {
+            out << "replay sent: " << replay->size() << " bytes" << Qt::endl;
+            return;
+        }
         const fakecore::BigCoreBurst* burst = core.lastBurst();
         if (!burst || !burst->atEnd()) return;
         out << "burst sent: " << burst->bytes() << " bytes;";
