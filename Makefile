@@ -14,6 +14,10 @@ FUZZ_DIR ?= build-fuzz
 RECORDED ?= tests/data/recorded/bigcore-login-v11.bin
 T ?= fuzz_receiver
 SECONDS ?= 600
+# The dispatcher target keeps its tables from one input to the next, so nearly every input
+# takes more memory than it gives back: a leak search after each would be most of its
+# time. Leaks are still searched for when it ends, and after every input of fuzz_receiver.
+FUZZ_FLAGS_fuzz_dispatch = -detect_leaks=0
 
 .PHONY: all deps configure build run test package demo bench clean fuzz fuzz-run
 
@@ -58,7 +62,7 @@ fuzz: deps
 fuzz-run:
 	@mkdir -p corpus/$(T) corpus/findings-$(T)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(FUZZ_DIR)/fuzz/$(T) -max_total_time=$(SECONDS) -print_final_stats=1 \
+	  $(FUZZ_DIR)/fuzz/$(T) $(FUZZ_FLAGS_$(T)) -max_total_time=$(SECONDS) -print_final_stats=1 \
 	  -artifact_prefix=corpus/findings-$(T)/ corpus/$(T)
 
 clean:

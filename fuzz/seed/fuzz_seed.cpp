@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets: corpus/<target>/seed-N for each. The
-// receive loop gets the generated big core's burst (a small shape) cut into frames, a
-// few frames of every opcode, and the whole burst in pieces of several sizes; given a
-// recorded core login it adds that one's frames too. Every other target gets a few
+// receive loop and the dispatcher get the generated big core's burst (a small shape) cut
+// into frames, a few frames of every opcode, and runs of several frames (the receiver
+// also in pieces of several sizes); given a recorded core login they get that one's frames
+// too. Every other target gets a few
 // files of its format, good and bad.
 //
 // Usage: fuzz_seed <corpus folder> [recorded login]
@@ -63,8 +64,10 @@ quint16 OpcodeOf(const QByteArray& frame) { return quint16(DecodeInt(QByteArrayV
 
 constexpr qsizetype MaxSeedFrame = 8 * 1024;
 
-// Receiver input: a mode byte (bit 7: the greeting goes first; bits 0-5: read size).
-void AddReceiverSeeds(Corpus& corpus, const QByteArray& stream, qsizetype skip, int perOpcode) {
+// A few frames of every opcode in `stream`, one by one and several in one input, for the
+// receiver (after a mode byte: bit 7 the greeting goes first, bits 0-5 the read size) and
+// for the dispatcher (the frames alone).
+void AddFrameSeeds(Corpus& corpus, const QByteArray& stream, qsizetype skip, int perOpcode) {
     QMap<quint16, int> taken;
     const QList<QByteArray> frames = CutFrames(stream, skip);
     QByteArray run;
@@ -73,6 +76,7 @@ void AddReceiverSeeds(Corpus& corpus, const QByteArray& stream, qsizetype skip, 
         // every run for nothing the shorter frames do not reach.
         if (frame.size() > MaxSeedFrame || taken[OpcodeOf(frame)]++ >= perOpcode) continue;
         corpus.add("fuzz_receiver", char(0x80) + frame);
+        corpus.add("fuzz_dispatch", frame);
         if (run.size() + frame.size() <= 4096) run += frame;
     }
     // Several records in one input, arriving whole and in small pieces.
@@ -80,9 +84,10 @@ void AddReceiverSeeds(Corpus& corpus, const QByteArray& stream, qsizetype skip, 
     corpus.add("fuzz_receiver", char(0x80 | 7) + run);
     corpus.add("fuzz_receiver", char(0x80 | 1) + run.left(512));
     corpus.add("fuzz_receiver", char(0x80 | 5) + run);
+    corpus.add("fuzz_dispatch", run);
 }
 
-void AddReceiver(Corpus& corpus, const QString& recorded) {
+void AddCoreFrames(Corpus& corpus, const QString& recorded) {
     fakecore::BigCoreShape shape;
     shape.downloads = 3;
     shape.chunks = 5;
@@ -92,16 +97,16 @@ void AddReceiver(Corpus& corpus, const QString& recorded) {
     shape.results = 3;
     shape.options = 4;
     shape.consoleBytes = 300;
-    AddReceiverSeeds(corpus, fakecore::bigCoreBurst(shape), 0, 3);
+    AddFrameSeeds(corpus, fakecore::bigCoreBurst(shape), 0, 3);
     fakecore::BigCoreTrickle trickle(shape);
-    AddReceiverSeeds(corpus, trickle.step() + trickle.step(), 0, 2);
+    AddFrameSeeds(corpus, trickle.step() + trickle.step(), 0, 2);
     // The greeting alone, as the core sends it first (no mode bit 7).
     corpus.add("fuzz_receiver", char(0) + fakecore::coreProtocolLong(41));
     if (recorded.isEmpty()) return;
     QFile file(recorded);
     if (!file.open(QIODevice::ReadOnly)) Corpus::fail("cannot read " + recorded);
     const QByteArray login = file.readAll();
-    AddReceiverSeeds(corpus, login, 14, 3);  // after the 14-byte greeting
+    AddFrameSeeds(corpus, login, 14, 3);  // after the 14-byte greeting
 }
 
 void AddWhois(Corpus& corpus) {
@@ -190,13 +195,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     Corpus corpus(QString::fromLocal8Bit(argv[1]));
-    AddReceiver(corpus, argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
+    AddCoreFrames(corpus, argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
     AddWhois(corpus);
     AddConfig(corpus);
     AddLinks(corpus);
     AddMimeapps(corpus);
     AddEcho(corpus);
-    for (const char* target : {"fuzz_receiver", "fuzz_whois_reply", "fuzz_config_ini", "fuzz_link_list",
+    for (const char* target : {"fuzz_receiver", "fuzz_dispatch", "fuzz_whois_reply", "fuzz_config_ini", "fuzz_link_list",
                                "fuzz_link_message", "fuzz_link_parse", "fuzz_mimeapps", "fuzz_echo_reply"})
         std::printf("%s: %d seeds\n", target, corpus.written(QString::fromLatin1(target)));
     return 0;
