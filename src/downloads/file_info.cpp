@@ -16,8 +16,10 @@ file_info& FileTable::append(std::unique_ptr<file_info> file) {
 
 file_info& FileTable::replace(std::unique_ptr<file_info> file) {
     const file_info* old = find(file->num);
-    // The usual record keeps the old one's source list (the same shared data): nothing to do.
-    if (!old || old->sources != file->sources) {
+    // The usual record keeps the old one's source list (the same shared data): nothing to
+    // do. Any other list is indexed afresh, an empty one too (comparing an emptied list
+    // with one never filled hands a null pointer to memcmp).
+    if (!old || !old->sources.isSharedWith(file->sources)) {
         if (old) unindexSources(*old);
         indexSources(*file);
     }

@@ -64,3 +64,24 @@ TEST(FileTable, SourceIndexFollowsEveryChangeOfTheSourceLists) {
     t.clear();
     EXPECT_TRUE(t.filesWithSource(12).isEmpty());
 }
+
+// A file whose last source went keeps an emptied list; a record with no list of its own (a
+// finished download) or with an equal list of its own takes its place cleanly.
+TEST(FileTable, ARecordReplacesAFileWhoseSourcesWentOrMatchItsOwn) {
+    FileTable t;
+    EXPECT_TRUE(t.addSource(t.append(file(1)), 10, '0'));
+    t.sourceRemoved(10, '0');
+    ASSERT_TRUE(t.find(1)->sources.isEmpty());
+    t.replace(file(1));
+    EXPECT_TRUE(t.find(1)->sources.isEmpty());
+    EXPECT_TRUE(t.filesWithSource(10).isEmpty());
+    EXPECT_TRUE(t.addSource(*t.find(1), 10, '0'));
+    EXPECT_EQ(numbers(t.filesWithSource(10)), (QList<qint32>{1}));
+
+    t.replace(file(1, {10}));  // the same numbers, not the same list
+    EXPECT_TRUE(t.hasSource(*t.find(1), 10));
+    EXPECT_EQ(numbers(t.filesWithSource(10)), (QList<qint32>{1}));
+    t.replace(file(1, {11}));
+    EXPECT_TRUE(t.filesWithSource(10).isEmpty());
+    EXPECT_EQ(numbers(t.filesWithSource(11)), (QList<qint32>{1}));
+}
